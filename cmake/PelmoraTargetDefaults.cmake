@@ -1,7 +1,8 @@
 # pelmora_target_defaults(<target>): the settings every target of the project shares.
 #  - C++17 without compiler extensions;
 #  - hidden symbols unless marked for export;
-#  - high warnings on every target, fatal when PELMORA_WARNINGS_AS_ERRORS is on (CI presets).
+#  - high warnings on every target, fatal when PELMORA_WARNINGS_AS_ERRORS is on (CI presets);
+#  - AddressSanitizer and UndefinedBehaviorSanitizer when PELMORA_SANITIZE is on.
 function(pelmora_target_defaults target)
     target_compile_features(${target} PRIVATE cxx_std_17)
     set_target_properties(${target} PROPERTIES
@@ -19,6 +20,11 @@ function(pelmora_target_defaults target)
             -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-align -Wformat=2 -Wundef)
         if(PELMORA_WARNINGS_AS_ERRORS)
             target_compile_options(${target} PRIVATE -Werror)
+        endif()
+        if(PELMORA_SANITIZE)
+            target_compile_options(${target} PRIVATE
+                -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+            target_link_options(${target} PRIVATE -fsanitize=address,undefined)
         endif()
     endif()
 endfunction()
