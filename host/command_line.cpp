@@ -35,6 +35,8 @@ The run:
                            the host then only ends the run
   --runs N                 play N runs, one after the other (default 1)
   --objects N              create N plug-in objects at once; each plays every run
+  --in-turn                with --objects: create, run and delete each object
+                           before the next one is created
   --info                   show the metadata and initPlugin's answer; no run
 
 The host:
@@ -59,6 +61,22 @@ A misbehaving host, to see how a plug-in copes:
                            terminating zero
   --memory-limit MIB       limit the address space so that the plug-in's
                            allocations fail early (Linux)
+  --stack-offset N         enter every call into a plug-in object with the
+                           stack pointer N bytes (0, 4, 8 or 12) past a 16-byte
+                           boundary, as code from Microsoft's compiler may
+                           (32-bit Windows)
+
+Checking a plug-in:
+  Every call into a plug-in object is made as the real host makes it (on
+  Windows, compiled for Microsoft's C++ ABI) and the stack pointer is checked
+  after it: a plug-in that pops the wrong number of bytes breaks the contract.
+  --check-heap             count the C run time's heap before each plug-in
+                           object is created and after it is deleted: a block
+                           left behind, or a damaged heap, breaks the
+                           contract (Windows)
+  --trace-calls            show every call into a plug-in object: what it
+                           returned, the host services it called and where
+                           the stack pointer was
 
 Output:
   --raw-html               print the log as the raw HTML the plug-in sent,
@@ -68,7 +86,8 @@ Output:
 Exit status: 0 the run was played; 1 the plug-in could not be loaded or
 created, or initPlugin refused this host; 2 a bad command line or ROI file;
 3 the plug-in broke the host's contract (called a service it must not call,
-or let an exception escape).
+let an exception escape, moved the stack pointer, left memory behind);
+4 the plug-in crashed the host (the message names the call).
 
 Examples:
   Nerolt build/linux/bin/PelmoraPlugin.so --info
@@ -186,6 +205,21 @@ std::string checkedText(const std::string& text, int bufferSize, const std::stri
     return text;
 }
 
+// Only 32-bit x86 code may be entered off the 16-byte alignment: elsewhere the calling
+// conventions demand it, and a misaligned stack would be the host's fault, not the plug-in's.
+int parseStackOffset(const std::string& text) {
+    const int offset = parseInt(text, "--stack-offset");
+#if defined(__i386__) || defined(_M_IX86)
+    if (offset != 0 && offset != 4 && offset != 8 && offset != 12) {
+        throw CommandLineError("--stack-offset: " + text + " is not 0, 4, 8 or 12");
+    }
+    return offset;
+#else
+    throw CommandLineError("--stack-offset " + std::to_string(offset) +
+                           ": only a 32-bit x86 host can enter calls off the 16-byte alignment");
+#endif
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -216,6 +250,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             scenario.runs = parseCount(value(), argument);
         } else if (argument == "--objects") {
             scenario.objects = parseCount(value(), argument);
+        } else if (argument == "--in-turn") {
+            scenario.objectsInTurn = true;
         } else if (argument == "--info") {
             scenario.infoOnly = true;
         } else if (argument == "--roi-box") {
@@ -250,6 +286,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             if (scenario.memoryLimitMiB <= 0) {
                 throw CommandLineError("--memory-limit needs a positive number of MiB");
             }
+        } else if (argument == "--stack-offset") {
+            scenario.stackOffset = parseStackOffset(value());
+        } else if (argument == "--check-heap") {
+            scenario.checkHeap = true;
+        } else if (argument == "--trace-calls") {
+            scenario.traceCalls = true;
         } else if (argument == "--raw-html") {
             scenario.rawHtml = true;
         } else if (argument.size() > 1 && argument[0] == '-') {

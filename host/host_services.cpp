@@ -21,9 +21,13 @@
 namespace {
 
 // Every service starts by counting its call, and answers from the session.
-HostSession& served() {
+HostSession& served(const char* service) {
     HostSession& session = hostSession();
     ++session.serviceCalls;
+    auto& called = session.servicesCalledInCall;
+    if (std::find(called.begin(), called.end(), service) == called.end()) {
+        called.push_back(service);
+    }
     return session;
 }
 
@@ -58,14 +62,14 @@ const HostRoi* roiAt(int index) {
 }
 
 void recordViolation(const char* service) {
-    served().contractViolations.push_back(std::string("the plug-in called ") + service +
-                                          ", which plug-ins must not call");
+    served(service).contractViolations.push_back(std::string("the plug-in called ") + service +
+                                                 ", which plug-ins must not call");
 }
 
 } // namespace
 
 NEROLT_SERVICE void tGetVersionOfNerolt(int* major, int* minor, int* subVersion) {
-    const auto& version = served().scenario.version;
+    const auto& version = served("tGetVersionOfNerolt").scenario.version;
     if (version) {
         *major = version->major;
         *minor = version->minor;
@@ -74,11 +78,11 @@ NEROLT_SERVICE void tGetVersionOfNerolt(int* major, int* minor, int* subVersion)
 }
 
 NEROLT_SERVICE void tGetPluginsPath(char* path) {
-    fillBuffer(path, kPluginsPathBufferSize, served().scenario.pluginsPath);
+    fillBuffer(path, kPluginsPathBufferSize, served("tGetPluginsPath").scenario.pluginsPath);
 }
 
 NEROLT_SERVICE void tLogText(const char* text) {
-    const HostSession& session = served();
+    const HostSession& session = served("tLogText");
     if (session.scenario.rawHtml) {
         std::cout << text << '\n';
     } else {
@@ -89,7 +93,8 @@ NEROLT_SERVICE void tLogText(const char* text) {
 
 NEROLT_SERVICE void tGetSaveFileName(const char* title, char* startFolder, const char* filter,
                                      char* fileName) {
-    const SaveDialogAnswer answer = showSaveDialog(served(), title, startFolder, filter);
+    const SaveDialogAnswer answer =
+        showSaveDialog(served("tGetSaveFileName"), title, startFolder, filter);
     std::string name = answer ? *answer : std::string();
     if (name.size() >= static_cast<std::size_t>(kHostTextBufferSize)) {
         std::cerr << "Nerolt:   the name does not fit the plug-in's " << kHostTextBufferSize
@@ -100,32 +105,32 @@ NEROLT_SERVICE void tGetSaveFileName(const char* title, char* startFolder, const
 }
 
 NEROLT_SERVICE int tGetCurrentTimePoint() {
-    return served().currentTimePoint;
+    return served("tGetCurrentTimePoint").currentTimePoint;
 }
 
 NEROLT_SERVICE int tGetExpectedNrOfTimePoints() {
-    return served().scenario.expectedTimePoints;
+    return served("tGetExpectedNrOfTimePoints").scenario.expectedTimePoints;
 }
 
 NEROLT_SERVICE void tGetTargetFolder(char* folder) {
-    fillBuffer(folder, kHostTextBufferSize, served().scenario.targetFolder);
+    fillBuffer(folder, kHostTextBufferSize, served("tGetTargetFolder").scenario.targetFolder);
 }
 
 NEROLT_SERVICE int tGetNrOfROIs() {
-    HostSession& session = served();
+    HostSession& session = served("tGetNrOfROIs");
     const int truth = static_cast<int>(session.scenario.rois.size());
     return scripted(session.scenario.nrOfROIsAnswers, session.nrOfROIsCalls, truth);
 }
 
 NEROLT_SERVICE int tGetNrOfVoxelsOfROI(int roi) {
-    HostSession& session = served();
+    HostSession& session = served("tGetNrOfVoxelsOfROI");
     const HostRoi* found = roiAt(roi);
     const int truth = found != nullptr ? static_cast<int>(found->voxels.size()) : 0;
     return scripted(session.scenario.nrOfVoxelsAnswers, session.nrOfVoxelsCalls, truth);
 }
 
 NEROLT_SERVICE void tGetCoordsOfVoxelOfROI(int roi, int voxel, int* x, int* y, int* z) {
-    served();
+    served("tGetCoordsOfVoxelOfROI");
     const HostRoi* found = roiAt(roi);
     if (found == nullptr || voxel < 0 || static_cast<std::size_t>(voxel) >= found->voxels.size()) {
         // Only a host that claimed more than it holds gets here; it writes nothing.

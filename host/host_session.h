@@ -20,8 +20,10 @@ struct HostSession {
     std::size_t nrOfROIsCalls = 0;
     std::size_t nrOfVoxelsCalls = 0;
 
-    // Every service call the plug-in made.
+    // Every service call the plug-in made, and the services called during the current call into
+    // a plug-in object, each named once, in the order of their first call.
     long long serviceCalls = 0;
+    std::vector<const char*> servicesCalledInCall;
     // What the plug-in did that the host's contract forbids, in the order it happened.
     std::vector<std::string> contractViolations;
     // Voxels the plug-in asked for that do not exist: only possible when hostile answers made

@@ -5,15 +5,17 @@
 #include "host_session.h"
 #include "log_printer.h"
 #include "nerolt_plugin_interface.h"
+#include "platform/crash_report.h"
+#include "platform/heap_census.h"
 #include "platform/memory_limit.h"
 #include "platform/plugin_library.h"
 #include "platform/terminal.h"
 #include "roi_file_reader.h"
-#include "run_player.h"
+#include "session_player.h"
 
+#include <cstdio>
 #include <exception>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ enum ExitStatus : int {
     kPluginUnusable = 1,
     kBadInput = 2,
     kContractBroken = 3,
+    // 4, kExitPluginCrashedHost: the crash report ends the process (platform/crash_report.h).
 };
 
 std::string folderOf(const std::string& path) {
@@ -59,19 +62,6 @@ void showMetadata(const PluginLibrary& library) {
     }
 }
 
-std::string describeVersion(const Scenario& scenario) {
-    if (!scenario.version) {
-        return "a host that reports no version";
-    }
-    return "host version " + std::to_string(scenario.version->major) + "." +
-           std::to_string(scenario.version->minor) + "." +
-           std::to_string(scenario.version->subVersion);
-}
-
-struct DeletePlugin {
-    void operator()(NeroltPluginInterface* plugin) const { delete plugin; }
-};
-
 int play(HostSession& session) {
     Scenario& scenario = session.scenario;
     PluginLibrary library(scenario.pluginPath);
@@ -89,38 +79,7 @@ int play(HostSession& session) {
         return kPluginUnusable;
     }
 
-    // Every object is created and linked before the first run, as a host with several plug-in
-    // windows open would do; they share the one loaded library.
-    std::vector<std::unique_ptr<NeroltPluginInterface, DeletePlugin>> plugins;
-    for (int object = 0; object < scenario.objects; ++object) {
-        plugins.emplace_back(createPlugin());
-        if (!plugins.back()) {
-            std::cerr << "Nerolt: error: createPlugin returned no object\n";
-            return kPluginUnusable;
-        }
-        if (!plugins.back()->initPlugin()) {
-            std::cerr << "Nerolt: initPlugin refused this host (" << describeVersion(scenario)
-                      << "); the plug-in called " << session.serviceCalls << " host services\n";
-            return kPluginUnusable;
-        }
-    }
-    std::cerr << "Nerolt: initPlugin accepted " << describeVersion(scenario) << '\n';
-
-    if (!scenario.infoOnly) {
-        std::cerr << "Nerolt: playing a run of " << scenario.expectedTimePoints << " time points"
-                  << (scenario.startOnCompletedRun
-                          ? ", already complete"
-                          : (scenario.stopAtTimePoint < scenario.expectedTimePoints
-                                 ? ", stopping after " + std::to_string(scenario.stopAtTimePoint)
-                                 : std::string()))
-                  << ", with " << scenario.rois.size() << " ROIs\n";
-        for (int run = 0; run < scenario.runs; ++run) {
-            for (auto& plugin : plugins) {
-                playRun(*plugin, session);
-            }
-        }
-    }
-    plugins.clear();
+    const bool played = playObjects(*createPlugin, session);
 
     if (session.missingVoxelRequests > 0) {
         std::cerr << "Nerolt: the plug-in asked for " << session.missingVoxelRequests
@@ -129,7 +88,10 @@ int play(HostSession& session) {
     for (const std::string& violation : session.contractViolations) {
         std::cerr << "Nerolt: contract violation: " << violation << '\n';
     }
-    return session.contractViolations.empty() ? kDone : kContractBroken;
+    if (!session.contractViolations.empty()) {
+        return kContractBroken;
+    }
+    return played ? kDone : kPluginUnusable;
 }
 
 } // namespace
@@ -156,6 +118,13 @@ int main(int argc, char** argv) {
     }
 
     session.styledLog = !session.scenario.rawHtml && standardOutputIsTerminal();
+    if (session.scenario.checkHeap) {
+        std::string reason;
+        if (!canTakeHeapCensus(reason)) {
+            std::cerr << "Nerolt: error: --check-heap: " << reason << '\n';
+            return kBadInput;
+        }
+    }
     if (session.scenario.memoryLimitMiB > 0) {
         std::string reason;
         if (!limitAddressSpace(session.scenario.memoryLimitMiB, reason)) {
@@ -164,6 +133,14 @@ int main(int argc, char** argv) {
         }
     }
 
+    // What the host keeps for the whole session is allocated before any plug-in object exists,
+    // so that counting the heap around an object's life sees only what the object left: the
+    // list of services called, and a buffer for standard output that the C run time would
+    // otherwise allocate at the first log line.
+    session.servicesCalledInCall.reserve(64);
+    static char standardOutputBuffer[BUFSIZ];
+    std::setvbuf(stdout, standardOutputBuffer, _IOFBF, sizeof standardOutputBuffer);
+    reportCrashes();
     try {
         return play(session);
     } catch (const std::exception& error) {

@@ -1,37 +1,28 @@
 // run_player.cpp - the host's side of a run.
 #include "run_player.h"
 
-#include <exception>
 #include <iostream>
 
 namespace {
-using Hook = bool (NeroltPluginInterface::*)();
-
-void callHook(NeroltPluginInterface& plugin, Hook hook, const char* name, HostSession& session) {
-    try {
-        if (!(plugin.*hook)()) {
-            std::cerr << "Nerolt: " << name << " returned false\n";
-        }
-    } catch (const std::exception& error) {
-        session.contractViolations.push_back(std::string("an exception escaped ") + name + ": " +
-                                             error.what());
-    } catch (...) {
-        session.contractViolations.push_back(std::string("an exception escaped ") + name);
+void callHook(PluginObject& plugin, NeroltObjectCall hook) {
+    if (!plugin.call(hook)) {
+        std::cerr << "Nerolt: " << nameOfObjectCall(hook) << " of object " << plugin.number()
+                  << " returned false\n";
     }
 }
 } // namespace
 
-void playRun(NeroltPluginInterface& plugin, HostSession& session) {
+void playRun(PluginObject& plugin, HostSession& session) {
     const Scenario& scenario = session.scenario;
     session.currentTimePoint = scenario.startOnCompletedRun ? scenario.expectedTimePoints : 0;
 
-    callHook(plugin, &NeroltPluginInterface::executePreRun, "executePreRun", session);
+    callHook(plugin, kNeroltExecutePreRun);
     if (!scenario.startOnCompletedRun) {
         for (int timePoint = 1; timePoint <= scenario.stopAtTimePoint; ++timePoint) {
-            callHook(plugin, &NeroltPluginInterface::executePreStep, "executePreStep", session);
+            callHook(plugin, kNeroltExecutePreStep);
             session.currentTimePoint = timePoint;
-            callHook(plugin, &NeroltPluginInterface::executePostStep, "executePostStep", session);
+            callHook(plugin, kNeroltExecutePostStep);
         }
     }
-    callHook(plugin, &NeroltPluginInterface::executePostRun, "executePostRun", session);
+    callHook(plugin, kNeroltExecutePostRun);
 }

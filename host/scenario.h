@@ -31,6 +31,8 @@ struct Scenario {
     // object plays every run in turn; all share the plug-in library and its host table).
     int runs = 1;
     int objects = 1;
+    // Create, run and delete each object before the next one is created, instead.
+    bool objectsInTurn = false;
     // Just show the plug-in's metadata and the result of initPlugin; play no run.
     bool infoOnly = false;
 
@@ -51,6 +53,14 @@ struct Scenario {
     bool unterminatedBuffers = false;
     // Limit the process's address space (MiB, POSIX only) so that allocations fail early.
     long memoryLimitMiB = 0;
+
+    // Enter every call into a plug-in object with the stack pointer this many bytes past a
+    // 16-byte boundary (0, 4, 8 or 12; 32-bit x86 only); -1 leaves it as the host's code has it.
+    int stackOffset = -1;
+    // Count the C run time's heap before each object is created and after it is deleted.
+    bool checkHeap = false;
+    // Show every call into a plug-in object on standard error.
+    bool traceCalls = false;
 
     // Print log lines as the raw HTML the plug-in sent.
     bool rawHtml = false;

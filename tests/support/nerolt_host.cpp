@@ -30,6 +30,15 @@ std::vector<std::string> linesOf(const std::string& text) {
     }
     return lines;
 }
+
+HostRun runHost(const std::string& variant, const std::string& library,
+                const std::vector<std::string>& arguments, long fileSizeLimit) {
+    std::vector<std::string> all = {library, "--raw-html"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    const ProcessResult process =
+        runProcess(nativePath(hostExecutable(variant)), all, fileSizeLimit);
+    return {process.exitCode, linesOf(process.standardOutput), process.standardError};
+}
 } // namespace
 
 int HostRun::dialogsShown() const {
@@ -47,9 +56,10 @@ std::string pluginLibraryPath() {
 
 HostRun runNerolt(const std::vector<std::string>& arguments, const std::string& variant,
                   long fileSizeLimit) {
-    std::vector<std::string> all = {pluginLibraryPath(), "--raw-html"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    const ProcessResult process =
-        runProcess(nativePath(hostExecutable(variant)), all, fileSizeLimit);
-    return {process.exitCode, linesOf(process.standardOutput), process.standardError};
+    return runHost(variant, pluginLibraryPath(), arguments, fileSizeLimit);
+}
+
+HostRun runNeroltWithLibrary(const std::string& library,
+                             const std::vector<std::string>& arguments) {
+    return runHost("", nativePath(library), arguments, 0);
 }

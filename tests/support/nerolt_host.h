@@ -19,5 +19,8 @@ struct HostRun {
 HostRun runNerolt(const std::vector<std::string>& arguments, const std::string& variant = "",
                   long fileSizeLimit = 0);
 
+// Runs the default host build with another plug-in library than the built one.
+HostRun runNeroltWithLibrary(const std::string& library, const std::vector<std::string>& arguments);
+
 // The built plug-in library, as the running platform spells its path.
 std::string pluginLibraryPath();

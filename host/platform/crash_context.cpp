@@ -1,0 +1,21 @@
+// crash_context.cpp - what the host was doing, for the crash report of either platform.
+#include "crash_report.h"
+
+#include <cstring>
+
+namespace {
+char context[128] = "";
+} // namespace
+
+void setCrashContext(const char* text) {
+    if (text == nullptr) {
+        context[0] = '\0';
+        return;
+    }
+    std::strncpy(context, text, sizeof context - 1);
+    context[sizeof context - 1] = '\0';
+}
+
+const char* describedContext() {
+    return context[0] != '\0' ? context : "no plug-in call";
+}

@@ -1,0 +1,15 @@
+// heap_census_posix.cpp - no exact census on Linux.
+//
+// glibc's statistics count blocks kept in its per-thread caches as in use, so they cannot tell
+// a leak from a cache. valgrind and the sanitizer build find leaks and damage there instead.
+#include "heap_census.h"
+
+bool canTakeHeapCensus(std::string& reason) {
+    reason = "glibc cannot count its heap exactly; run the host under "
+             "\"valgrind --leak-check=full\" instead";
+    return false;
+}
+
+HeapCensus takeHeapCensus() {
+    return {};
+}

@@ -1,0 +1,110 @@
+// session_player.cpp - creating, running and deleting plug-in objects.
+#include "session_player.h"
+
+#include "counted.h"
+#include "platform/heap_census.h"
+#include "plugin_object.h"
+#include "run_player.h"
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string describeVersion(const Scenario& scenario) {
+    if (!scenario.version) {
+        return "a host that reports no version";
+    }
+    return "host version " + std::to_string(scenario.version->major) + "." +
+           std::to_string(scenario.version->minor) + "." +
+           std::to_string(scenario.version->subVersion);
+}
+
+std::string describeRun(const Scenario& scenario) {
+    std::string text = "a run of " + std::to_string(scenario.expectedTimePoints) + " time points";
+    if (scenario.startOnCompletedRun) {
+        text += ", already complete";
+    } else if (scenario.stopAtTimePoint < scenario.expectedTimePoints) {
+        text += ", stopping after " + std::to_string(scenario.stopAtTimePoint);
+    }
+    return text + ", with " + counted(static_cast<long long>(scenario.rois.size()), "ROI");
+}
+
+// Objects `first` to `first + count - 1`, alive together.
+bool playGeneration(CreatePluginFunction& createPlugin, int first, int count,
+                    HostSession& session) {
+    const Scenario& scenario = session.scenario;
+    std::vector<std::unique_ptr<PluginObject>> objects;
+    for (int number = first; number < first + count; ++number) {
+        NeroltPluginInterface* created = createPlugin();
+        if (created == nullptr) {
+            std::cerr << "Nerolt: error: createPlugin returned no object\n";
+            return false;
+        }
+        objects.push_back(std::make_unique<PluginObject>(created, number, session));
+        if (!objects.back()->call(kNeroltInitPlugin)) {
+            std::cerr << "Nerolt: initPlugin refused this host (" << describeVersion(scenario)
+                      << "); the plug-in called " << counted(session.serviceCalls, "host service")
+                      << "\n";
+            return false;
+        }
+    }
+    std::cerr << "Nerolt: initPlugin accepted " << describeVersion(scenario) << '\n';
+
+    if (!scenario.infoOnly) {
+        std::cerr << "Nerolt: playing " << describeRun(scenario) << '\n';
+        for (int run = 0; run < scenario.runs; ++run) {
+            for (auto& object : objects) {
+                playRun(*object, session);
+            }
+        }
+    }
+    return true; // the objects are deleted on the way out, in creation order
+}
+
+// What the objects' lives did to the heap: damage, or blocks they left behind.
+void checkHeap(const HeapCensus& before, const HeapCensus& after, const std::string& objects,
+               std::size_t violationsBefore, HostSession& session) {
+    if (!after.intact) {
+        session.contractViolations.push_back("the heap is damaged after the life of " + objects);
+    }
+    // The host's notes of earlier violations are on the heap too: count only a clean life.
+    if (session.contractViolations.size() != violationsBefore) {
+        return;
+    }
+    const long long bytes = after.bytesInUse - before.bytesInUse;
+    const long long blocks = after.blocksInUse - before.blocksInUse;
+    if (bytes != 0 || blocks != 0) {
+        session.contractViolations.push_back(objects + " left " + counted(bytes, "byte") + " in " +
+                                             counted(blocks, "block") +
+                                             " on the heap after delete");
+    }
+}
+
+} // namespace
+
+bool playObjects(CreatePluginFunction& createPlugin, HostSession& session) {
+    const Scenario& scenario = session.scenario;
+    const int generations = scenario.objectsInTurn ? scenario.objects : 1;
+    const int perGeneration = scenario.objectsInTurn ? 1 : scenario.objects;
+
+    for (int generation = 0; generation < generations; ++generation) {
+        const int first = generation * perGeneration + 1;
+        const std::string objects = perGeneration == 1
+                                        ? "object " + std::to_string(first)
+                                        : "objects " + std::to_string(first) + " to " +
+                                              std::to_string(first + perGeneration - 1);
+        const std::size_t violationsBefore = session.contractViolations.size();
+        const HeapCensus before = scenario.checkHeap ? takeHeapCensus() : HeapCensus{};
+        const bool played = playGeneration(createPlugin, first, perGeneration, session);
+        if (scenario.checkHeap) {
+            checkHeap(before, takeHeapCensus(), objects, violationsBefore, session);
+        }
+        if (!played) {
+            return false;
+        }
+    }
+    return true;
+}
