@@ -27,13 +27,11 @@ MedianReporter::MedianReporter()
 void MedianReporter::ReportRuns(const std::vector<Run>& runs) {
     std::vector<Run> shown;
     for (const Run& run : runs) {
-        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-        const bool only = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-        if ((median || only) && !run.error_occurred) {
+        if (run.error_occurred) {
+            shown.push_back(run); // the error message
+        } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
             medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
             shown.push_back(run);
-        } else if (run.error_occurred) {
-            shown.push_back(run); // the error message
         }
     }
     if (!shown.empty()) {

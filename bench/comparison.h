@@ -25,7 +25,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
 public:
     MedianReporter();
 
-    // Shows the median row of each case (or its only run, without repetitions) and keeps it.
+    // Shows the median row of each case, and keeps it; and any run that failed, with its error.
     void ReportRuns(const std::vector<Run>& runs) override;
 
     // The median real time of a case, in the case's time unit; 0 when the case did not run.
