@@ -1,37 +1,39 @@
-// merge_bench.cpp - a whole merge through the real plug-in library, next to the floor.
+// merge_bench.cpp - a whole merge through the real plug-in library, next to the sum of what a
+// merge cannot avoid.
 //
 // This program is an in-process host: it exports the services a plug-in calls, loads the built
 // PelmoraPlugin.so and drives executePostRun, which gathers 4 ROIs of 250,000 voxels each, copies
 // the list for the writer and writes the merged ".roi" file. The plug-in finds its host by the
 // executable's file name, so this benchmark is built under the name "Nerolt".
 //
-// Reported in the same run:
-//  - Merge:              the whole executePostRun (gathering, copy, write);
-//  - FloorFwrite:        the identical file bytes, ready-made, in one fwrite and fclose;
-//  - FloorFwriteSynced:  the same, synced to disk before closing, as the writer does.
-// After the table: the ratios, and the peak of memory the plug-in allocated during one merge
-// against the size of the two voxel lists (the gathered list and the writer's copy). The peak
-// is measured by this program's operator new, which the plug-in's allocations bind to.
+// Reported in the same run, each the median of its repetitions:
+//  - Merge:          the whole executePostRun (gathering, copy, write);
+//  - HostCalls:      the calls a gathering makes to the host, through pointers as the plug-in
+//                    makes them (the counts at every test of its loops, the coordinates of every
+//                    voxel), each voxel stored into a list that already has room for all;
+//  - CopyForWriter:  copying the merged list, as the writer receives its own copy, and freeing it;
+//  - FairWrite:      the merged file's bytes, made beforehand, written as the writer must write
+//                    them: a temporary file, one write, sync, rename over the old file.
+// After the table: the merge against the sum of the three, and the peak of memory the plug-in
+// allocated during one merge against the size of the two voxel lists (the gathered list and the
+// writer's copy). The peak is measured by this program's operator new, which the plug-in's
+// allocations bind to.
 #include "../host/platform/plugin_library.h"
+#include "../merge/roi_voxel.h"
 #include "../plugin/nerolt_plugin_interface.h"
 
+#include "comparison.h"
 #include "counting_allocator.h"
+#include "fair_file_write.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <map>
 #include <memory>
-#include <new>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -92,7 +94,6 @@ struct DeletePlugin {
 std::unique_ptr<PluginLibrary> library;
 std::unique_ptr<NeroltPluginInterface, DeletePlugin> plugin;
 std::string fileBytes;
-std::map<std::string, double> secondsPerRun;
 
 void Merge(benchmark::State& state) {
     for (auto _ : state) {
@@ -100,51 +101,78 @@ void Merge(benchmark::State& state) {
     }
 }
 
-void writeFloor(benchmark::State& state, bool sync) {
+void HostCalls(benchmark::State& state) {
+    // Pointers the compiler cannot see through, as the plug-in's table of host services is.
+    int (*nrOfROIs)() = &tGetNrOfROIs;
+    int (*nrOfVoxelsOfROI)(int) = &tGetNrOfVoxelsOfROI;
+    void (*coordsOfVoxelOfROI)(int, int, int*, int*, int*) = &tGetCoordsOfVoxelOfROI;
+    benchmark::DoNotOptimize(nrOfROIs);
+    benchmark::DoNotOptimize(nrOfVoxelsOfROI);
+    benchmark::DoNotOptimize(coordsOfVoxelOfROI);
+    // Each answer must be kept: into a list that already has room for all of them.
+    RoiVoxelList voxels(std::size_t{kRois} * kVoxelsPerRoi);
+    for (auto _ : state) {
+        RoiVoxel* next = voxels.data();
+        for (int roi = 0; roi < nrOfROIs(); ++roi) {
+            for (int voxel = 0; voxel < nrOfVoxelsOfROI(roi); ++voxel) {
+                int x = 0;
+                int y = 0;
+                int z = 0;
+                coordsOfVoxelOfROI(roi, voxel, &x, &y, &z);
+                *next++ = RoiVoxel{1.0f, x, y, z};
+            }
+        }
+        benchmark::DoNotOptimize(voxels.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void CopyForWriter(benchmark::State& state) {
+    RoiVoxelList merged;
+    for (int roi = 0; roi < kRois; ++roi) {
+        for (int voxel = 0; voxel < kVoxelsPerRoi; ++voxel) {
+            int x = 0;
+            int y = 0;
+            int z = 0;
+            coordinatesOf(roi, voxel, &x, &y, &z);
+            merged.push_back(RoiVoxel{1.0f, x, y, z});
+        }
+    }
+    const RoiVoxelLists lists{merged};
+    for (auto _ : state) {
+        RoiVoxelLists copy = lists;
+        benchmark::DoNotOptimize(copy.front().data());
+    }
+}
+
+void FairWrite(benchmark::State& state) {
     const std::string path = savePath + ".floor";
     for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        std::fwrite(fileBytes.data(), 1, fileBytes.size(), file);
-        std::fflush(file);
-        if (sync) {
-            fsync(fileno(file));
+        if (!bench::writeReplacingFile(fileBytes, path)) {
+            state.SkipWithError("the floor's write failed");
         }
-        std::fclose(file);
     }
     fs::remove(path);
 }
-void FloorFwrite(benchmark::State& state) {
-    writeFloor(state, false);
-}
-void FloorFwriteSynced(benchmark::State& state) {
-    writeFloor(state, true);
-}
-
-// Collects the mean real time of each benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            // A single run, or the mean of repetitions (--benchmark_repetitions).
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-            if ((single || mean) && !run.error_occurred) {
-                secondsPerRun[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
-BENCHMARK(Merge)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(FloorFwrite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(FloorFwriteSynced)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Merge)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(bench::kRepetitions);
+BENCHMARK(HostCalls)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(bench::kRepetitions);
+BENCHMARK(CopyForWriter)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(bench::kRepetitions);
+BENCHMARK(FairWrite)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(bench::kRepetitions);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(&argc, argv);
     const fs::path folder = fs::path(argv[0]).parent_path() / "merge-bench-scratch";
     fs::create_directories(folder);
     savePath = (folder / "merged.roi").string();
@@ -170,25 +198,24 @@ int main(int argc, char** argv) {
         counting_allocator::resetPeak();
         fresh->executePostRun();
         const std::size_t peak = counting_allocator::peakBytes() - before;
-        const std::size_t listBytes = std::size_t{kRois} * kVoxelsPerRoi * 16;
-        std::ifstream in(savePath, std::ios::binary);
-        fileBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        std::printf("File: %zu bytes, %d voxels. Peak memory of one merge: %.1f MiB; two voxel "
-                    "lists: %.1f MiB (peak / two lists = %.2f)\n",
-                    fileBytes.size(), kRois * kVoxelsPerRoi, static_cast<double>(peak) / 1048576.0,
+        const std::size_t listBytes = std::size_t{kRois} * kVoxelsPerRoi * sizeof(RoiVoxel);
+        fileBytes = bench::readFile(savePath);
+        std::printf("File: %zu bytes, %d voxels; medians of %d repetitions. Peak memory of one "
+                    "merge: %.1f MiB; two voxel lists: %.1f MiB (peak / two lists = %.2f)\n",
+                    fileBytes.size(), kRois * kVoxelsPerRoi, bench::kRepetitions,
+                    static_cast<double>(peak) / 1048576.0,
                     2.0 * static_cast<double>(listBytes) / 1048576.0,
                     static_cast<double>(peak) / (2.0 * static_cast<double>(listBytes)));
     }
 
-    RatioReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (secondsPerRun.count("Merge") && secondsPerRun.count("FloorFwrite") &&
-        secondsPerRun.count("FloorFwriteSynced")) {
-        std::printf("merge / fwrite floor:        %.2f\n",
-                    secondsPerRun["Merge"] / secondsPerRun["FloorFwrite"]);
-        std::printf("merge / synced fwrite floor: %.2f  (target: at most 2)\n",
-                    secondsPerRun["Merge"] / secondsPerRun["FloorFwriteSynced"]);
-    }
+    // The target: what the merge does beyond what it cannot avoid (keeping its list, the bounds of
+    // the block, making the text) may cost at most as much as what it cannot avoid.
+    std::printf("\n");
+    reporter.printRatio("merge / (host calls + copy + fair write)", {"Merge"},
+                        {"HostCalls", "CopyForWriter", "FairWrite"},
+                        bench::MedianReporter::Bound::atMost, 2.0);
 
     plugin.reset();
     library.reset();

@@ -1,33 +1,32 @@
-// roi_file_writer_bench.cpp - how fast the ".roi" writer is, next to what cannot be beaten and
-// next to the obvious way.
+// roi_file_writer_bench.cpp - how fast the ".roi" writer is, next to the least that its job
+// costs and next to the obvious way of doing the same job.
 //
-// Every case writes the same file: one list of 1,000,000 voxels with coordinates 0..255.
-//  - Writer:             RoiFileHeader::writeRoiFile (temporary file, sync to disk, rename).
-//  - FloorFwrite:        the identical bytes, prepared beforehand, in one fwrite, then fclose.
-//  - FloorFwriteSynced:  the same, synced to disk before fclose. The writer syncs too, so this
-//                        is the fair floor: writer / synced floor is the cost of formatting.
-//  - PlainStream:        std::ofstream << int, the straightforward writer of the same format.
-// The ratios are printed after the table. Files go to a scratch folder beside the executable,
-// on the build's own disk (a RAM-backed /tmp would make the syncs free), removed at the end.
+// Every case does the writer's whole job for the same file (one list of 1,000,000 voxels with
+// coordinates 0..255): the bytes go to a temporary file beside the target, which is synced to disk
+// and renamed over the old file.
+//  - Writer:       RoiFileHeader::writeRoiFile.
+//  - FairFloor:    the identical bytes, made beforehand, in one write (fair_file_write.h).
+//                  Writer / FairFloor is the cost of making the text, on top of what must be done.
+//  - PlainStream:  std::ofstream << each number into the temporary file, then the same sync and
+//                  rename: the straightforward writer of the same bytes.
+// The table shows the median of the repetitions; the ratios and their targets follow it. Files go
+// to a scratch folder beside the executable, on the build's own disk (a RAM-backed /tmp would make
+// the syncs free), removed at the end.
+#include "comparison.h"
+#include "fair_file_write.h"
 #include "roi_file_header.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <map>
 #include <random>
 #include <string>
-
-#ifdef _WIN32
-#include <io.h>
-#else
 #include <unistd.h>
-#endif
 
 namespace {
 
@@ -53,25 +52,21 @@ const RoiVoxelLists& benchmarkLists() {
     return lists;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The writer's exact output, made once; the floor writes these bytes.
 const std::string& preparedBytes() {
     static const std::string bytes = [] {
         const std::string path = scratchPath("prepared.roi");
         header.writeRoiFile(benchmarkLists(), path.c_str());
-        return readFile(path);
+        return bench::readFile(path);
     }();
     return bytes;
 }
 
-// The straightforward way: a stream and its number formatting.
+// The straightforward way: a stream and its number formatting, then the same sync and rename.
 bool writeWithPlainStream(const RoiFileHeader& fileHeader, const RoiVoxelLists& lists,
                           const std::string& path) {
-    std::ofstream out(path, std::ios::binary);
+    const std::string temporary = path + ".stream.tmp";
+    std::ofstream out(temporary, std::ios::binary);
     out << "FileVersion:\t" << fileHeader.fileVersion << "\r\n\r\n"
         << "SaveVoxelsInROIs:\t" << fileHeader.saveVoxelsInROIs << "\r\n\r\n"
         << "SaveSortedVoxelList:\t" << fileHeader.saveSortedVoxelList << "\r\n\r\n"
@@ -94,23 +89,14 @@ bool writeWithPlainStream(const RoiFileHeader& fileHeader, const RoiVoxelLists& 
         }
     }
     out.close();
-    return !out.fail();
-}
-
-bool writeReadyBytes(const std::string& bytes, const std::string& path, bool syncToDisk) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
+    // A stream has no descriptor to sync; syncing the file through another one has the same
+    // effect, since it is the file's data that goes to the disk.
+    const int file = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = file >= 0 && ::fsync(file) == 0;
+    if (file >= 0) {
+        ::close(file);
     }
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (syncToDisk) {
-#ifdef _WIN32
-        written = std::fflush(file) == 0 && _commit(_fileno(file)) == 0 && written;
-#else
-        written = std::fflush(file) == 0 && fsync(fileno(file)) == 0 && written;
-#endif
-    }
-    return std::fclose(file) == 0 && written;
+    return !out.fail() && synced && std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 void setBytesProcessed(benchmark::State& state) {
@@ -131,21 +117,11 @@ void Writer(benchmark::State& state) {
     setBytesProcessed(state);
 }
 
-void FloorFwrite(benchmark::State& state) {
+void FairFloor(benchmark::State& state) {
     const std::string path = scratchPath("floor.roi");
     for (auto _ : state) {
-        if (!writeReadyBytes(preparedBytes(), path, false)) {
-            state.SkipWithError("fwrite failed");
-        }
-    }
-    setBytesProcessed(state);
-}
-
-void FloorFwriteSynced(benchmark::State& state) {
-    const std::string path = scratchPath("floor-synced.roi");
-    for (auto _ : state) {
-        if (!writeReadyBytes(preparedBytes(), path, true)) {
-            state.SkipWithError("fwrite failed");
+        if (!bench::writeReplacingFile(preparedBytes(), path)) {
+            state.SkipWithError("the floor's write failed");
         }
     }
     setBytesProcessed(state);
@@ -161,49 +137,27 @@ void PlainStream(benchmark::State& state) {
     setBytesProcessed(state);
 }
 
-BENCHMARK(Writer)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(FloorFwrite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(FloorFwriteSynced)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PlainStream)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Writer)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(bench::kRepetitions);
+BENCHMARK(FairFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(bench::kRepetitions);
+BENCHMARK(PlainStream)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(bench::kRepetitions);
 
-// Shows the table as usual and keeps each case's time (the median when repeated) for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool isMedian =
-                run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Iteration || isMedian) {
-                milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> milliseconds;
-};
-
-void printRatio(const RatioReporter& reporter, const char* label, const char* numerator,
-                const char* denominator) {
-    const auto top = reporter.milliseconds.find(numerator);
-    const auto bottom = reporter.milliseconds.find(denominator);
-    if (top != reporter.milliseconds.end() && bottom != reporter.milliseconds.end()) {
-        std::printf("%-44s %6.2fx  (%s %.2f ms / %s %.2f ms)\n", label,
-                    top->second / bottom->second, numerator, top->second, denominator,
-                    bottom->second);
-    }
-}
-
-// Stops a run whose comparison would be meaningless: all three writers must give equal bytes.
+// Stops a run whose comparison would be meaningless: the plain stream must give the writer's bytes.
 bool writersAgree() {
     const std::string path = scratchPath("check.roi");
     return writeWithPlainStream(header, benchmarkLists(), path) &&
-           readFile(path) == preparedBytes();
+           bench::readFile(path) == preparedBytes();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
@@ -215,17 +169,21 @@ int main(int argc, char** argv) {
         fs::remove_all(scratchFolder);
         return 1;
     }
-    std::printf("file: %zu bytes, 1 list of %zu voxels\n", preparedBytes().size(),
-                benchmarkLists()[0].size());
+    std::printf("file: %zu bytes, 1 list of %zu voxels; medians of %d repetitions\n",
+                preparedBytes().size(), benchmarkLists()[0].size(), bench::kRepetitions);
 
-    RatioReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    // The targets. The writer's own work, making the text, may cost at most what the write that
+    // no writer can avoid costs. The hand-made formatting must at least halve the time of the
+    // obvious way, or it is not worth its code.
     std::printf("\n");
-    printRatio(reporter, "writer / floor synced (fair: both sync)", "Writer", "FloorFwriteSynced");
-    printRatio(reporter, "writer / floor unsynced (sync cost included)", "Writer", "FloorFwrite");
-    printRatio(reporter, "plain stream / writer (writer's speed-up)", "PlainStream", "Writer");
+    reporter.printRatio("writer / fair floor", {"Writer"}, {"FairFloor"},
+                        bench::MedianReporter::Bound::atMost, 2.0);
+    reporter.printRatio("plain stream / writer", {"PlainStream"}, {"Writer"},
+                        bench::MedianReporter::Bound::atLeast, 2.0);
     fs::remove_all(scratchFolder);
     return 0;
 }

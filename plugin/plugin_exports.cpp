@@ -2,6 +2,7 @@
 #include "plugin_exports.h"
 
 #include "pelmora_plugin.h"
+#include "plugin_identity.h"
 
 #include <new>
 
@@ -26,7 +27,7 @@ const char* getPluginName() {
     return "Pelmora";
 }
 const char* getPluginVersion() {
-    return "1.0";
+    return PELMORA_VERSION; // the project's version, from the top-level CMakeLists.txt
 }
 const char* getHelpFile() {
     return "PelmoraPluginHelpindex.html";
@@ -35,5 +36,5 @@ const char* getPluginDescription() {
     return pluginDescription;
 }
 const char* getAuthor() {
-    return "<i>Teodora Vasskin</i>, Quillmere Labs";
+    return "<i>" PELMORA_AUTHOR "</i>, " PELMORA_COMPANY;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, through Debian's packages, what a fresh Debian 12 machine lacks to build and test
 # both legs: the native toolchain and test libraries, the i686 MinGW-w64 cross compiler for the
-# 32-bit Windows DLL, and Wine (32-bit) to run the Windows tests. Does nothing that is already there.
+# 32-bit Windows DLL, Wine (32-bit) to run the Windows tests, unzip to unpack the release zip in
+# its test, and tidy to check the help page. Does nothing that is already there.
 set -euo pipefail
 
 packages=()
@@ -9,7 +10,7 @@ need() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 
 for p in cmake ninja-build g++ binutils clang-format libgtest-dev googletest libbenchmark-dev \
          g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 \
-         wine wine32:i386 valgrind clang libclang-rt-14-dev; do
+         wine wine32:i386 valgrind clang libclang-rt-14-dev unzip tidy; do
   need "$p"
 done
 

@@ -2,7 +2,9 @@
 # Runs every test of both legs: the Linux build (PelmoraPlugin.so, also once more under
 # AddressSanitizer and UndefinedBehaviorSanitizer) and the 32-bit Windows build
 # (PelmoraPlugin.dll, cross-built with MinGW-w64) under Wine; then the fuzz targets, each for a
-# bounded time (FUZZ_SECONDS, default 45). Installs what the machine lacks.
+# bounded time (FUZZ_SECONDS, default 45). Installs what the machine lacks. Checks on the way that
+# the README's commands hold: its per-suite commands are run as written, and its others are
+# lines of this script.
 #
 # With CI=true a missing Windows toolchain or Wine is an error; otherwise that leg is skipped
 # with a warning.
@@ -16,6 +18,11 @@ cmake --preset linux
 cmake --build --preset linux
 ctest --preset linux
 
+echo "== The README's commands and sample output"
+bash scripts/check-readme.sh suites linux
+bash scripts/check-readme.sh commands
+bash scripts/check-readme.sh sample
+
 echo "== Linux leg under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset linux-sanitize
 cmake --build --preset linux-sanitize
@@ -26,13 +33,14 @@ bash scripts/run-fuzzers.sh
 
 echo "== Windows leg (MinGW-w64 i686, under Wine)"
 if command -v i686-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then
-  source scripts/wine-env.sh
   # Wine's server and helper processes outlive the tests; end them, or they would hold the
   # output of whoever ran this script open.
   trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+  source scripts/wine-env.sh
   cmake --preset windows-mingw
   cmake --build --preset windows-mingw
   ctest --preset windows-mingw
+  bash scripts/check-readme.sh suites windows-mingw
 elif [[ "${CI:-}" == "true" ]]; then
   echo "test-all: the MinGW-w64 i686 compiler or Wine is missing; the Windows leg cannot run" >&2
   exit 1

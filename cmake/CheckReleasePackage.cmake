@@ -1,0 +1,82 @@
+# Checks the release package of a build as a user gets it (run as a test with cmake -P):
+#   -DCPACK=<cpack>  -DCONFIG=<the build's CPackConfig.cmake>  -DWORK=<a scratch folder>
+#   -DPACKAGE=<the package's expected file name>  -DFILES=<the files it must hold, a ;-list>
+#   -DLIBRARY=<the plug-in library among FILES>  -DOBJDUMP=<objdump for the library's format>
+#   -DHOST=<the stand-in host>  [-DEMULATOR=<wine, for a Windows host>]  -DEXAMPLES=<.roi files>
+# Makes the package with CPack, lists and unpacks it with the tool a user has (unzip, tar), checks
+# that the library in it is stripped, then lets the stand-in host load the unpacked library and
+# merge the example ROIs: the merged file must hold the examples' voxels, in order.
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE output
+                    ERROR_VARIABLE errors)
+    if(failed)
+        list(JOIN ARGN " " command)
+        message(FATAL_ERROR "${command} failed (${failed}):\n${output}${errors}")
+    endif()
+    set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+# The voxel lines ("x<TAB>y<TAB>z<TAB>") of .roi files, in file order.
+function(voxel_lines result)
+    set(all "")
+    foreach(file IN LISTS ARGN)
+        file(STRINGS "${file}" lines REGEX "^-?[0-9]+\t-?[0-9]+\t-?[0-9]+\t\r?$")
+        list(TRANSFORM lines REPLACE "\r$" "")
+        list(APPEND all ${lines})
+    endforeach()
+    set(${result} "${all}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/packages" "${WORK}/unpacked")
+
+run("${CPACK}" --config "${CONFIG}" -B "${WORK}/packages")
+file(GLOB made RELATIVE "${WORK}/packages" LIST_DIRECTORIES false "${WORK}/packages/*")
+if(NOT made STREQUAL PACKAGE)
+    message(FATAL_ERROR "CPack made \"${made}\", not the one package ${PACKAGE}")
+endif()
+set(package "${WORK}/packages/${PACKAGE}")
+
+if(PACKAGE MATCHES "\\.zip$")
+    run(unzip -Z1 "${package}")
+else()
+    run(tar -tzf "${package}")
+endif()
+string(REGEX REPLACE "\n$" "" listed "${output}")
+string(REPLACE "\n" ";" listed "${listed}")
+list(FILTER listed EXCLUDE REGEX "/$") # folders
+list(SORT listed)
+list(SORT FILES)
+if(NOT listed STREQUAL FILES)
+    string(REPLACE ";" "\n  " listed "${listed}")
+    string(REPLACE ";" "\n  " FILES "${FILES}")
+    message(FATAL_ERROR "${PACKAGE} holds\n  ${listed}\ninstead of\n  ${FILES}")
+endif()
+
+if(PACKAGE MATCHES "\\.zip$")
+    run(unzip -q "${package}" -d "${WORK}/unpacked")
+else()
+    run(tar -xzf "${package}" -C "${WORK}/unpacked")
+endif()
+set(library "${WORK}/unpacked/${LIBRARY}")
+
+run("${OBJDUMP}" -h "${library}")
+if(output MATCHES "\\.debug_[a-z]+")
+    message(FATAL_ERROR "${LIBRARY} in ${PACKAGE} is not stripped: it has ${CMAKE_MATCH_0}")
+endif()
+
+set(merged "${WORK}/merged.roi")
+run(${EMULATOR} "${HOST}" "${library}" ${EXAMPLES} --save-as "${merged}" --raw-html)
+if(NOT output MATCHES "File saved: <b>[^\n]*merged\\.roi</b>")
+    message(FATAL_ERROR "the host with the unpacked ${LIBRARY} did not save the merge:\n${output}")
+endif()
+voxel_lines(expected ${EXAMPLES})
+voxel_lines(got "${merged}")
+list(LENGTH expected count)
+if(count EQUAL 0 OR NOT got STREQUAL expected)
+    list(LENGTH got got_count)
+    message(FATAL_ERROR "the merged file holds ${got_count} voxels, not the ${count} voxels of "
+                        "the examples in order")
+endif()
+message(STATUS "${PACKAGE}: the listed files; its stripped ${LIBRARY} merged ${count} voxels")
