@@ -228,17 +228,26 @@ TEST_F(MergeRun, MalformedRoiFilesAreRefusedWithFileAndLine) {
         {"a bad number", header + "NrOfTCPlots:\tone\r\n", "9: NrOfTCPlots: \"one\" is not"},
         {"too few voxel lines",
          header + "NrOfTCPlots:\t1\r\n\r\n" + block + "NrOfVoxels:\t3\r\n1\t2\t3\t\r\n",
-         "19: NrOfVoxels says 3, but only 1 voxel lines follow"},
+         "19: NrOfVoxels says 3, but the block has only 1 voxel line"},
         {"too many voxel lines",
          header + "NrOfTCPlots:\t1\r\n\r\n" + block +
              "NrOfVoxels:\t1\r\n1\t2\t3\t\r\n4\t5\t6\t\r\n",
          "19: more lines than NrOfVoxels announced"},
+        {"a line of spaces after the last block",
+         header + "NrOfTCPlots:\t1\r\n\r\n" + block + "NrOfVoxels:\t1\r\n1\t2\t3\t\r\n\r\n   \r\n",
+         "20: a line of only spaces or tabs after the last block: \"   \""},
+        // Messages quote the whole line, not the part left when the problem was found.
         {"a voxel line without z",
          header + "NrOfTCPlots:\t1\r\n\r\n" + block + "NrOfVoxels:\t1\r\n1\t2\r\n",
-         "18: expected a voxel line"},
+         "18: expected a voxel line \"x<TAB>y<TAB>z<TAB>\", found \"1\\t2\""},
         {"a coordinate beyond 32 bits",
          header + "NrOfTCPlots:\t1\r\n\r\n" + block + "NrOfVoxels:\t1\r\n1\t2\t4294967296\t\r\n",
-         "18: z: \"4294967296\" is not a valid number"},
+         "18: z: \"4294967296\" is not a valid number, in \"1\\t2\\t4294967296\\t\""},
+        // ...and show what a terminal would not: here a non-breaking space instead of the tab.
+        {"an invisible character",
+         "FileVersion:\xC2\xA0"
+         "5\r\n",
+         "1: expected \"FileVersion:<TAB>value\", found \"FileVersion:\\xC2\\xA05\""},
         {"a file that ends early", header, "9: the file ends early"},
         {"a number with a leading zero",
          header + "NrOfTCPlots:\t1\r\n\r\n" + block + "NrOfVoxels:\t01\r\n1\t2\t3\t\r\n",
@@ -254,6 +263,70 @@ TEST_F(MergeRun, MalformedRoiFilesAreRefusedWithFileAndLine) {
             << result.messages;
         EXPECT_TRUE(result.log.empty()) << "nothing was run";
         EXPECT_FALSE(fs::exists(path("out.roi")));
+    }
+}
+
+TEST_F(MergeRun, UnreadableRoiFilesAreRefusedWithTheirName) {
+    struct Unreadable {
+        const char* what;
+        std::string path;
+        std::string message; // after "<path>: "
+    };
+    fs::create_directory(path("a-folder.roi"));
+    const Unreadable files[] = {
+        {"a folder", path("a-folder.roi"), "is a folder, not a \".roi\" file"},
+        {"a file that does not exist", path("missing.roi"), "cannot be opened for reading"},
+#if !defined(_WIN32)
+        // Opens, but every read fails (the first page of memory is never mapped).
+        {"a file whose reads fail", "/proc/self/mem", "cannot be read"},
+#endif
+    };
+    for (const Unreadable& file : files) {
+        SCOPED_TRACE(file.what);
+        const HostRun result = run({"--roi-box", "1,1,1", file.path, "--save-as", path("out.roi")});
+        EXPECT_EQ(result.exitCode, 2) << result.messages;
+        EXPECT_NE(result.messages.find("Nerolt: error: " + file.path + ": " + file.message +
+                                       "\nNothing was run."),
+                  std::string::npos)
+            << result.messages;
+        EXPECT_TRUE(result.log.empty());
+        EXPECT_FALSE(fs::exists(path("out.roi")));
+    }
+}
+
+TEST_F(MergeRun, ByteOrderMarkAtTheStartIsReadAsNothing) {
+    // As Windows Notepad saves a text as UTF-8: the mark, then the text unchanged.
+    writeFile(path("plain.roi"), kFileOf2And0And3);
+    writeFile(path("marked.roi"), "\xEF\xBB\xBF" + kFileOf2And0And3);
+    for (const char* name : {"plain", "marked"}) {
+        SCOPED_TRACE(name);
+        const std::string file = path(std::string(name) + ".roi");
+        const std::string merged = path(std::string(name) + "-merged.roi");
+        const HostRun result = run({file, "--roi-box", "-3,4:6,-1", "--save-as", merged});
+        ASSERT_EQ(result.exitCode, 0) << result.messages;
+    }
+    EXPECT_EQ(readFile(path("marked-merged.roi")), readFile(path("plain-merged.roi")));
+}
+
+TEST_F(MergeRun, HostMessagesSayOneInTheSingular) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--roi-box", "1,1,1", "--time-points", "1", "--cancel"},
+         "playing a run of 1 time point, with 1 ROI\n"},
+        {{"--host-version", "2.0.0", "--info"}, "the plug-in called 1 host service\n"},
+        {{"--time-points", "1", "--stop-at", "2"},
+         "--stop-at 2 is outside the run of 1 time point\n"},
+        // ROI 0 claims a second voxel once, then none: the plug-in asks for one that is not there.
+        {{"--roi-box", "1,1,1", "--roi-box", "2,2,2", "--nr-of-voxels-answers", "2,2,0,1,0",
+          "--cancel"},
+         "asked for 1 voxel that"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.message);
+        const HostRun result = run(test.arguments);
+        EXPECT_NE(result.messages.find(test.message), std::string::npos) << result.messages;
     }
 }
 
