@@ -45,6 +45,35 @@ constexpr int kSaveSortedVoxelList = 0;
 constexpr int kSaveROIMaxPSC = 0;
 constexpr int kNrOfTCPlots = 1;
 
+// The line after "File not saved": why, in the user's terms.
+void logWhyNotSaved(const pelmora::SaveFailure& failure) {
+    using pelmora::SaveFailureReason;
+    switch (failure.reason) {
+    case SaveFailureReason::folderMissing:
+        logText(pelmora::kFolderMissingLine);
+        return;
+    case SaveFailureReason::noPermission:
+        logText(pelmora::kNoPermissionLine);
+        return;
+    case SaveFailureReason::diskFull:
+        logText(pelmora::kDiskFullLine);
+        return;
+    case SaveFailureReason::folderHasThatName:
+        logText(pelmora::kFolderHasThatNameLine);
+        return;
+    case SaveFailureReason::readOnlyOrInUse:
+        logText(pelmora::kReadOnlyOrInUseLine);
+        return;
+    case SaveFailureReason::other:
+        break;
+    }
+    const bool systemSaidWhy = failure.systemMessage[0] != '\0';
+    char message[kHostTextBufferSize];
+    std::snprintf(message, sizeof message, pelmora::kSystemReasonLine,
+                  systemSaidWhy ? failure.systemMessage : pelmora::kUnknownErrorText);
+    logText(message);
+}
+
 bool runIsComplete() {
     const int expected = PELMORA_HOST(tGetExpectedNrOfTimePoints)();
     const int current = PELMORA_HOST(tGetCurrentTimePoint)();
@@ -137,11 +166,15 @@ bool PelmoraPlugin::executePostRun() {
         logText(pelmora::kBeforeSaveLine);
         if (chosenName[0] != '\0') {
             // The writer works on its own copy of the lists.
-            const bool saved = header.writeRoiFile(roiVoxelLists, chosenName);
+            pelmora::SaveFailure failure;
+            const bool saved = header.writeRoiFile(roiVoxelLists, chosenName, &failure);
             char message[kSavedLineBufferSize];
             std::snprintf(message, sizeof message,
                           saved ? pelmora::kFileSavedLine : pelmora::kFileNotSavedLine, chosenName);
             logText(message);
+            if (!saved) {
+                logWhyNotSaved(failure);
+            }
         }
         logText(pelmora::kAfterSaveLine);
         logText(pelmora::kCompletedLine);
