@@ -1,6 +1,7 @@
 // command_line.cpp - turning the host's arguments into a scenario.
 #include "command_line.h"
 
+#include "counted.h"
 #include "nerolt_host_services.h"
 
 #include <charconv>
@@ -181,7 +182,7 @@ HostRoi parseBox(const std::string& text) {
                                " voxels; the stand-in host holds at most 100000000 per box");
     }
 
-    HostRoi roi{"--roi-box " + text, {}};
+    HostRoi roi;
     roi.voxels.reserve(static_cast<std::size_t>(count));
     for (long long z = z0; z <= z1; ++z) {
         for (long long y = y0; y <= y1; ++y) {
@@ -257,7 +258,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--roi-box") {
             line.roiSources.push_back({"", parseBox(value())});
         } else if (argument == "--empty-roi") {
-            line.roiSources.push_back({"", {"--empty-roi", {}}});
+            line.roiSources.push_back({"", HostRoi{}});
         } else if (argument == "--host-version") {
             const std::string& text = value();
             scenario.version =
@@ -315,7 +316,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                scenario.stopAtTimePoint > scenario.expectedTimePoints) {
         throw CommandLineError("--stop-at " + std::to_string(scenario.stopAtTimePoint) +
                                " is outside the run of " +
-                               std::to_string(scenario.expectedTimePoints) + " time points");
+                               counted(scenario.expectedTimePoints, "time point"));
     }
     if (scenario.startOnCompletedRun && stopAtGiven) {
         throw CommandLineError("--completed and --stop-at contradict each other");

@@ -9,8 +9,3 @@ NEROLT_SERVICE void tGetVersionOfNerolt(int* major, int* minor, int* subVersion)
     *minor = 0;
     *subVersion = 0;
 }
-
-// The host calls this so that the linker keeps the library as a dependency.
-NEROLT_SERVICE int neroltDecoyLoaded() {
-    return 1;
-}

@@ -2,6 +2,7 @@
 //
 // Run `Nerolt --help` for what it does and how to drive it.
 #include "command_line.h"
+#include "counted.h"
 #include "host_session.h"
 #include "log_printer.h"
 #include "nerolt_plugin_interface.h"
@@ -82,8 +83,9 @@ int play(HostSession& session) {
     const bool played = playObjects(*createPlugin, session);
 
     if (session.missingVoxelRequests > 0) {
-        std::cerr << "Nerolt: the plug-in asked for " << session.missingVoxelRequests
-                  << " voxels that the host's answers claimed but that do not exist\n";
+        std::cerr << "Nerolt: the plug-in asked for "
+                  << counted(session.missingVoxelRequests, "voxel")
+                  << " that the host's answers claimed but the host does not hold\n";
     }
     for (const std::string& violation : session.contractViolations) {
         std::cerr << "Nerolt: contract violation: " << violation << '\n';

@@ -12,10 +12,13 @@
 // The bounding-box entries are checked for form only: the voxel lines are the data.
 #include "roi_file_reader.h"
 
+#include "counted.h"
+
 #include <charconv>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace {
 
@@ -64,17 +67,42 @@ private:
     long long lineNumber_ = 0;
 };
 
-std::string shown(std::string_view text) {
+// A line as messages quote it: whole, with a tab shown as \t and any other byte that a terminal
+// would not show as itself (a control character, or anything beyond ASCII, such as a byte-order
+// mark or a non-breaking space) as \xNN, so that the quote holds what the file holds. Only a
+// line far longer than any ".roi" line (the bytes of some other kind of file) is cut short.
+std::string shown(std::string_view line) {
+    constexpr std::size_t longestShown = 200;
     std::string result = "\"";
-    for (const char c : text.substr(0, 40)) {
-        result += c == '\t' ? std::string("\\t") : std::string(1, c);
+    for (const char c : line.substr(0, longestShown)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\t') {
+            result += "\\t";
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            result += escaped;
+        } else {
+            result += c;
+        }
     }
-    return result + (text.size() > 40 ? "...\"" : "\"");
+    result += '"';
+    if (line.size() > longestShown) {
+        result += " (cut short; the line has " +
+                  counted(static_cast<long long>(line.size()), "character") + ")";
+    }
+    return result;
+}
+
+bool isBlank(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 // Numbers are written without leading zeros and without "-0"; anything else is not a ".roi" file.
+// `line` is the whole line that holds the number, for the message.
 template <typename Number>
-Number parseNumber(LineCursor& cursor, std::string_view text, std::string_view what) {
+Number parseNumber(LineCursor& cursor, std::string_view text, std::string_view what,
+                   std::string_view line) {
     Number value{};
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -82,7 +110,8 @@ Number parseNumber(LineCursor& cursor, std::string_view text, std::string_view w
     const bool paddedOrNegativeZero =
         !digits.empty() && digits[0] == '0' && (digits.size() > 1 || digits.size() < text.size());
     if (text.empty() || error != std::errc() || stop != end || paddedOrNegativeZero) {
-        cursor.fail(std::string(what) + ": " + shown(text) + " is not a valid number");
+        cursor.fail(std::string(what) + ": " + shown(text) + " is not a valid number, in " +
+                    shown(line));
     }
     return value;
 }
@@ -95,7 +124,7 @@ Number readEntry(LineCursor& cursor, std::string_view key) {
     if (line.substr(0, prefix.size()) != prefix) {
         cursor.fail("expected \"" + std::string(key) + ":<TAB>value\", found " + shown(line));
     }
-    return parseNumber<Number>(cursor, line.substr(prefix.size()), key);
+    return parseNumber<Number>(cursor, line.substr(prefix.size()), key, line);
 }
 
 void readEmptyLine(LineCursor& cursor) {
@@ -111,19 +140,20 @@ bool startsLikeVoxelLine(std::string_view line) {
 
 // "x<TAB>y<TAB>z<TAB>"; the tab after z may be missing in hand-written files.
 HostVoxel readVoxelLine(LineCursor& cursor) {
-    std::string_view line = cursor.next();
-    if (!line.empty() && line.back() == '\t') {
-        line.remove_suffix(1);
+    const std::string_view line = cursor.next();
+    std::string_view rest = line;
+    if (!rest.empty() && rest.back() == '\t') {
+        rest.remove_suffix(1);
     }
     int coordinates[3] = {0, 0, 0};
     const char* names[3] = {"x", "y", "z"};
     for (int axis = 0; axis < 3; ++axis) {
-        const std::size_t tab = line.find('\t');
+        const std::size_t tab = rest.find('\t');
         if ((tab == std::string_view::npos) != (axis == 2)) {
             cursor.fail("expected a voxel line \"x<TAB>y<TAB>z<TAB>\", found " + shown(line));
         }
-        coordinates[axis] = parseNumber<int>(cursor, line.substr(0, tab), names[axis]);
-        line.remove_prefix(tab == std::string_view::npos ? line.size() : tab + 1);
+        coordinates[axis] = parseNumber<int>(cursor, rest.substr(0, tab), names[axis], line);
+        rest.remove_prefix(tab == std::string_view::npos ? rest.size() : tab + 1);
     }
     return {coordinates[0], coordinates[1], coordinates[2]};
 }
@@ -131,6 +161,12 @@ HostVoxel readVoxelLine(LineCursor& cursor) {
 } // namespace
 
 std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& fileName) {
+    // Windows Notepad starts a text it saves as UTF-8 with a byte-order mark. It says nothing
+    // about the lines, which are ASCII, so it is read as nothing.
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, byteOrderMark.size()) == byteOrderMark) {
+        text.remove_prefix(byteOrderMark.size());
+    }
     LineCursor cursor(text, fileName);
     readEntry<int>(cursor, "FileVersion");
     readEmptyLine(cursor);
@@ -150,7 +186,6 @@ std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& file
         if (list > 0) {
             readEmptyLine(cursor);
         }
-        const long long blockLine = cursor.lineNumber() + 1;
         readEntry<int>(cursor, "NrOfTCs");
         readEntry<int>(cursor, "FromSlice");
         readEntry<int>(cursor, "Left");
@@ -159,14 +194,12 @@ std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& file
         readEntry<int>(cursor, "Bottom");
         const auto nrOfVoxels = readEntry<unsigned>(cursor, "NrOfVoxels");
         // The count comes from the file: grow with the lines actually read, not ahead of them.
-        HostRoi roi{fileName + ", list " + std::to_string(list + 1) + " (line " +
-                        std::to_string(blockLine) + ")",
-                    {}};
+        HostRoi roi;
         for (unsigned voxel = 0; voxel < nrOfVoxels; ++voxel) {
             if (cursor.atEnd() || !startsLikeVoxelLine(cursor.peek())) {
                 cursor.fail(cursor.lineNumber() + 1,
-                            "NrOfVoxels says " + std::to_string(nrOfVoxels) + ", but only " +
-                                std::to_string(voxel) + " voxel lines follow");
+                            "NrOfVoxels says " + std::to_string(nrOfVoxels) +
+                                ", but the block has only " + counted(voxel, "voxel line"));
             }
             roi.voxels.push_back(readVoxelLine(cursor));
         }
@@ -174,25 +207,41 @@ std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& file
     }
 
     // Nothing may follow the last block but empty lines.
+    const std::string lastPart = nrOfLists > 0 ? "the last block" : "NrOfTCPlots 0";
     while (!cursor.atEnd()) {
         const std::string_view line = cursor.next();
-        if (!line.empty()) {
-            cursor.fail(nrOfLists == 0 ? "text after NrOfTCPlots 0: " + shown(line)
-                                       : "more lines than NrOfVoxels announced, or a block beyond "
-                                         "NrOfTCPlots: " +
-                                             shown(line));
+        if (line.empty()) {
+            continue;
         }
+        if (isBlank(line)) {
+            cursor.fail("a line of only spaces or tabs after " + lastPart + ": " + shown(line) +
+                        "; only empty lines may follow it");
+        }
+        cursor.fail(nrOfLists == 0 ? "text after NrOfTCPlots 0: " + shown(line)
+                                   : "more lines than NrOfVoxels announced, or a block beyond "
+                                     "NrOfTCPlots: " +
+                                         shown(line));
     }
     return rois;
 }
 
 std::vector<HostRoi> readRoiFile(const std::string& path) {
+    std::error_code ignored; // a path that cannot be looked at is reported when it is opened
+    if (std::filesystem::is_directory(path, ignored)) {
+        throw RoiFileError(path + ": is a folder, not a \".roi\" file");
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         throw RoiFileError(path + ": cannot be opened for reading");
     }
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
+    std::string text;
+    try {
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        // A failed read makes the stream's buffer throw, whatever the stream's exception mask
+        // says; so does a file too large for memory.
+        throw RoiFileError(path + ": cannot be read");
+    }
     if (file.bad()) {
         throw RoiFileError(path + ": cannot be read");
     }

@@ -3,7 +3,7 @@
 
 #include "platform/terminal.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <iostream>
 
 namespace {

@@ -23,7 +23,7 @@ std::string describeVersion(const Scenario& scenario) {
 }
 
 std::string describeRun(const Scenario& scenario) {
-    std::string text = "a run of " + std::to_string(scenario.expectedTimePoints) + " time points";
+    std::string text = "a run of " + counted(scenario.expectedTimePoints, "time point");
     if (scenario.startOnCompletedRun) {
         text += ", already complete";
     } else if (scenario.stopAtTimePoint < scenario.expectedTimePoints) {

@@ -39,24 +39,35 @@ std::vector<pelmora::RoiBlockBounds> checkedBlockBounds(const RoiVoxelLists& lis
     }
     return bounds;
 }
+
+// The whole text, through the writer's one buffer. False when a write failed.
+bool writeText(const RoiFileHeader& header, const std::vector<pelmora::RoiBlockBounds>& bounds,
+               const RoiVoxelLists& lists, pelmora::ReplacementFile& file) {
+    pelmora::FileOutputBuffer out(file);
+    pelmora::writeHeaderText(header, out);
+    for (std::size_t i = 0; i < bounds.size() && !out.hasFailed(); ++i) {
+        pelmora::writeBlockText(bounds[i], lists[i], out);
+    }
+    return out.flush();
+}
 } // namespace
 
-bool RoiFileHeader::writeRoiFile(RoiVoxelLists lists, const char* path) const {
+bool RoiFileHeader::writeRoiFile(RoiVoxelLists lists, const char* path,
+                                 pelmora::SaveFailure* why) const {
     const std::vector<pelmora::RoiBlockBounds> bounds = checkedBlockBounds(lists, nrOfTCPlots);
     if (path == nullptr || *path == '\0') {
+        if (why != nullptr) {
+            *why = pelmora::SaveFailure{}; // no system call failed: nothing more to tell
+        }
         return false;
     }
 
     // From here on, any way out (a failure, or even an exception) destroys `file`, which removes
     // the temporary file unless the commit put it in place.
     pelmora::ReplacementFile file(path);
-    if (!file.create()) {
-        return false;
+    const bool written = file.create() && writeText(*this, bounds, lists, file) && file.commit();
+    if (!written && why != nullptr) {
+        *why = file.failure();
     }
-    pelmora::FileOutputBuffer out(file);
-    pelmora::writeHeaderText(*this, out);
-    for (std::size_t i = 0; i < bounds.size() && !out.hasFailed(); ++i) {
-        pelmora::writeBlockText(bounds[i], lists[i], out);
-    }
-    return out.flush() && file.commit();
+    return written;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "roi_voxel.h"
+#include "save_failure.h"
 
 #include <cstdint>
 
@@ -19,18 +20,23 @@ struct RoiFileHeader {
                   int nrOfTCPlots);
 
     // Writes this header and the first nrOfTCPlots lists as a ".roi" file at `path`, replacing
-    // any file there in one step: readers see the old file or the complete new one, never a part.
+    // any file there in one step: readers see the old file or the complete new one, never a part,
+    // even after a power cut. The new file keeps the old one's permissions; a symbolic link at
+    // `path` stays, and the file it leads to is replaced.
     //
     // Throws std::out_of_range, before the path is touched, when there are fewer lists than
     // nrOfTCPlots, when one of the lists to write is empty (a block needs a voxel to have bounds)
     // or when a block's bounds do not fit 32 bits. Lists past the first nrOfTCPlots are ignored;
     // with nrOfTCPlots 0 or less the file holds the header alone.
     //
-    // Returns true only when the complete file is at `path`. Returns false when the file could
-    // not be created, written, synced to disk, closed or moved into place; the file at `path`,
-    // if any, is then exactly as it was, and no temporary file is left beside it.
+    // Returns true only when the complete file is at `path`, on the disk. Returns false when the
+    // file could not be created, written, synced to disk, closed or moved into place; the file at
+    // `path`, if any, is then exactly as it was, and no temporary file is left beside it. (Or, the
+    // one exception, when the move's own sync failed: the new file is in place, but the disk did
+    // not confirm it.) When the result is false and `why` is given, *why tells the reason.
     //
     // The lists are the caller's copy, taken by value and released when the call returns, however
     // it returns.
-    bool writeRoiFile(RoiVoxelLists lists, const char* path) const;
+    bool writeRoiFile(RoiVoxelLists lists, const char* path,
+                      pelmora::SaveFailure* why = nullptr) const;
 };

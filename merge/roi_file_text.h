@@ -5,8 +5,6 @@
 #include "roi_block_bounds.h"
 #include "roi_voxel.h"
 
-#include <cstdint>
-
 struct RoiFileHeader;
 
 namespace pelmora {

@@ -11,6 +11,7 @@
 #include "../plugin/host_calls.h"
 #include "../plugin/pelmora_plugin.h"
 #include "roi_file_header.h"
+#include "run_log_lines.h"
 
 #include <cstdio>
 
@@ -32,9 +33,10 @@ struct HostTextBuffer {
     }
 };
 
-// The saved-file line must hold the longest name the file-name buffer can carry.
+// The saved-file line must hold the longest name the file-name buffer can carry (its format
+// holds "%s" where the name goes).
 constexpr std::size_t kSavedLineBufferSize =
-    kHostTextBufferSize + sizeof "File not saved: <b></b>" - 1;
+    kHostTextBufferSize + sizeof pelmora::kFileNotSavedLine - sizeof "%s";
 
 // Values of the ".roi" header for a merged ROI: format version 5, the voxels saved, one list.
 constexpr int kRoiFileVersion = 5;
@@ -42,6 +44,35 @@ constexpr int kSaveVoxelsInROIs = 1;
 constexpr int kSaveSortedVoxelList = 0;
 constexpr int kSaveROIMaxPSC = 0;
 constexpr int kNrOfTCPlots = 1;
+
+// The line after "File not saved": why, in the user's terms.
+void logWhyNotSaved(const pelmora::SaveFailure& failure) {
+    using pelmora::SaveFailureReason;
+    switch (failure.reason) {
+    case SaveFailureReason::folderMissing:
+        logText(pelmora::kFolderMissingLine);
+        return;
+    case SaveFailureReason::noPermission:
+        logText(pelmora::kNoPermissionLine);
+        return;
+    case SaveFailureReason::diskFull:
+        logText(pelmora::kDiskFullLine);
+        return;
+    case SaveFailureReason::folderHasThatName:
+        logText(pelmora::kFolderHasThatNameLine);
+        return;
+    case SaveFailureReason::readOnlyOrInUse:
+        logText(pelmora::kReadOnlyOrInUseLine);
+        return;
+    case SaveFailureReason::other:
+        break;
+    }
+    const bool systemSaidWhy = failure.systemMessage[0] != '\0';
+    char message[kHostTextBufferSize];
+    std::snprintf(message, sizeof message, pelmora::kSystemReasonLine,
+                  systemSaidWhy ? failure.systemMessage : pelmora::kUnknownErrorText);
+    logText(message);
+}
 
 bool runIsComplete() {
     const int expected = PELMORA_HOST(tGetExpectedNrOfTimePoints)();
@@ -72,13 +103,12 @@ void gatherVoxelsOfAllRois(RoiVoxelList& list) {
 
 bool PelmoraPlugin::executePreRun() {
     return pelmora::guardHook([this] {
-        logText("<b>Pelmora Plugin!</b><br>");
+        logText(pelmora::kBannerLine);
 
         HostTextBuffer<kPluginsPathBufferSize> pluginsPath;
         PELMORA_HOST(tGetPluginsPath)(pluginsPath.forHost());
         char message[kHostTextBufferSize];
-        std::snprintf(message, sizeof message, "Info - Path to Plugins: %s",
-                      pluginsPath.received());
+        std::snprintf(message, sizeof message, pelmora::kPluginsPathLine, pluginsPath.received());
         logText(message);
 
         // Started on a run that is already complete: there will be no time steps, so do the
@@ -101,7 +131,7 @@ bool PelmoraPlugin::executePostStep() {
 bool PelmoraPlugin::executePostRun() {
     return pelmora::guardHook([this] {
         if (!runIsComplete()) {
-            logText("Aborted");
+            logText(pelmora::kAbortedLine);
             return;
         }
 
@@ -110,7 +140,7 @@ bool PelmoraPlugin::executePostRun() {
         RoiVoxelList& mergedList = roiVoxelLists[0];
 
         if (!(PELMORA_HOST(tGetNrOfROIs)() > 1)) {
-            logText("<b>Not enough ROI's selected!</b><br>");
+            logText(pelmora::kNotEnoughRoisLine);
             return;
         }
 
@@ -119,7 +149,7 @@ bool PelmoraPlugin::executePostRun() {
         mergedList.clear();
         gatherVoxelsOfAllRois(mergedList);
         if (mergedList.empty()) {
-            logText("<b>No voxels in the selected ROIs!</b><br>");
+            logText(pelmora::kNoVoxelsLine);
             return;
         }
 
@@ -133,17 +163,20 @@ bool PelmoraPlugin::executePostRun() {
                        fileName.forHost());
         const char* chosenName = fileName.received();
 
-        logText("");
+        logText(pelmora::kBeforeSaveLine);
         if (chosenName[0] != '\0') {
             // The writer works on its own copy of the lists.
-            const bool saved = header.writeRoiFile(roiVoxelLists, chosenName);
+            pelmora::SaveFailure failure;
+            const bool saved = header.writeRoiFile(roiVoxelLists, chosenName, &failure);
             char message[kSavedLineBufferSize];
             std::snprintf(message, sizeof message,
-                          saved ? "File saved: <b>%s</b>" : "File not saved: <b>%s</b>",
-                          chosenName);
+                          saved ? pelmora::kFileSavedLine : pelmora::kFileNotSavedLine, chosenName);
             logText(message);
+            if (!saved) {
+                logWhyNotSaved(failure);
+            }
         }
-        logText(" ");
-        logText("<b>Plugin completed processing.</b>");
+        logText(pelmora::kAfterSaveLine);
+        logText(pelmora::kCompletedLine);
     });
 }

@@ -6,6 +6,7 @@
 // guard turns each into one log line and the hook's usual result, true.
 #pragma once
 
+#include "../merge/run_log_lines.h"
 #include "host_calls.h"
 
 #include <cstdio>
@@ -14,11 +15,14 @@
 namespace pelmora {
 
 namespace detail {
-// Formats without allocating: the error may be that memory ran out.
-inline void logFailure(const char* before, const char* detail, const char* after) noexcept {
+// Formats without allocating: the error may be that memory ran out. `Format`, one of the lines
+// of run_log_lines.h with one "%s", is a template argument so that the compiler checks it against
+// the argument as it checks a literal.
+template <const char* Format>
+void logFailure(const char* detail) noexcept {
     try {
         char line[kHostTextBufferSize];
-        std::snprintf(line, sizeof line, "%s%s%s", before, detail, after);
+        std::snprintf(line, sizeof line, Format, detail);
         logText(line);
     } catch (...) {
         // The host's log itself failed; there is no one left to tell.
@@ -36,11 +40,11 @@ bool guardHook(Body&& body) noexcept {
     try {
         body();
     } catch (const MissingHostService& missing) {
-        detail::logFailure("<b>Host service missing: ", missing.what(), "</b>");
+        detail::logFailure<kHostServiceMissingLine>(missing.what());
     } catch (const std::exception& error) {
-        detail::logFailure("<b>Plugin error:</b> ", error.what(), "");
+        detail::logFailure<kPluginErrorLine>(error.what());
     } catch (...) {
-        detail::logFailure("<b>Plugin error:</b> ", "an unknown error", "");
+        detail::logFailure<kPluginErrorLine>(kUnknownErrorText);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // dialog and the merged file, for the ordinary roads and for the faults the plug-in must survive.
 #include "support/merge_expectations.h"
 #include "support/nerolt_host.h"
+#include "support/process_runner.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -109,19 +110,35 @@ TEST_F(MergeRun, StartedOnACompletedRunMergesAtOnceAndAgainWhenTheRunEnds) {
     EXPECT_EQ(readFile(second), kFileOf2And0And3) << "the second gathering started afresh";
 }
 
-TEST_F(MergeRun, FailedSaveIsReportedAsNotSavedAndKeepsTheOldFile) {
+TEST_F(MergeRun, FailedSaveSaysWhyAndKeepsTheOldFile) {
+    // Each reason the platform can produce here, as the user reads it.
+    enum class Setup { none, readOnlyFile, fileHeldOpen };
     struct Case {
         const char* what;
         std::string target;
+        std::string reason; // the line after "File not saved"
         long fileSizeLimit;
+        Setup setup;
     };
+    const std::string tooLongName = path(std::string(300, 'n') + ".roi");
     const std::vector<Case> cases = {
-        {"a folder that does not exist", path("no-such-folder/merged.roi"), 0},
-        {"a path that is a folder", path("a-folder"), 0},
-#if !defined(_WIN32)
+        {"a folder that does not exist", path("no-such-folder/merged.roi"), kFolderMissing, 0,
+         Setup::none},
+        // A folder in which nobody may make a file, not even an administrator.
+        {"a folder without permission", nativePath("/sys/merged.roi"), kNoPermission, 0,
+         Setup::none},
+        {"a path that is a folder", path("a-folder"), kFolderHasThatName, 0, Setup::none},
+#if defined(_WIN32)
+        {"a read-only file", path("merged.roi"), kReadOnlyOrInUse, 0, Setup::readOnlyFile},
+        {"a file open in another program", path("merged.roi"), kReadOnlyOrInUse, 0,
+         Setup::fileHeldOpen},
+        {"a name the system refuses", tooLongName, kSystemReason, 0, Setup::none},
+#else
         // The disk "fills up" after 4 KiB of any file: enough for the host's log, not for the
         // merge (with a large ROI added below). The old file is smaller.
-        {"a full disk", path("merged.roi"), 4096},
+        {"a full disk", path("merged.roi"), kDiskFull, 4096, Setup::none},
+        {"a name the system refuses", tooLongName, kSystemReason + "File name too long", 0,
+         Setup::none},
 #endif
     };
     fs::create_directory(path("a-folder"));
@@ -135,9 +152,28 @@ TEST_F(MergeRun, FailedSaveIsReportedAsNotSavedAndKeepsTheOldFile) {
         if (test.fileSizeLimit > 0) {
             arguments.insert(arguments.end(), {"--roi-box", "0:99,0:99,0"});
         }
+        std::ifstream heldOpen;
+        if (test.setup == Setup::fileHeldOpen) {
+            heldOpen.open(path("merged.roi"));
+        }
+        const fs::perms writable = fs::status(path("merged.roi")).permissions();
+        if (test.setup == Setup::readOnlyFile) {
+            fs::permissions(path("merged.roi"), fs::perms::owner_read);
+        }
+
         const HostRun result = runNerolt(arguments, "", test.fileSizeLimit);
-        EXPECT_EQ(result.log,
-                  logOf({"", "File not saved: <b>" + test.target + "</b>", " ", kCompleted}));
+
+        fs::permissions(path("merged.roi"), writable);
+        heldOpen.close();
+        ASSERT_EQ(result.log.size(), 7u) << result.messages;
+        EXPECT_EQ(result.log[3], "File not saved: <b>" + test.target + "</b>");
+        if (test.reason == kSystemReason) {
+            EXPECT_EQ(result.log[4].rfind(kSystemReason, 0), 0u) << result.log[4];
+            EXPECT_GT(result.log[4].size(), kSystemReason.size()) << "the system's own words";
+        } else {
+            EXPECT_EQ(result.log[4], test.reason);
+        }
+        EXPECT_EQ(result.log[6], kCompleted);
         EXPECT_EQ(readFile(path("merged.roi")), oldFile);
         EXPECT_TRUE(fs::is_empty(path("a-folder")));
         EXPECT_EQ(scratch_.names(), (std::vector<std::string>{"a-folder", "merged.roi"}))
@@ -165,7 +201,7 @@ TEST_F(MergeRun, UnterminatedHostTextIsCutAtTheBufferEnd) {
     // The host fills every buffer to its last byte with no terminating zero: the plug-in reads
     // 511 characters of the 512-byte path and 603 of the 604-byte file name, never more.
     const HostRun result = run(with({"--unterminated-buffers", "--cancel"}, kRoisOf2And0And3));
-    ASSERT_EQ(result.log.size(), 6u) << result.messages;
+    ASSERT_EQ(result.log.size(), 7u) << result.messages; // with the reason it was not saved
     EXPECT_EQ(result.log[1], "Info - Path to Plugins: /plugins" + std::string(511 - 8, '#'));
     // A cancelled dialog fills the file name with 603 '#': a name the plug-in tries to save.
     const std::string name(603, '#');
@@ -188,9 +224,9 @@ TEST_F(MergeRun, SavedLineCarriesTheLongestPossibleName) {
     ASSERT_EQ(name.size(), 603u);
 
     const HostRun result = run(with({"--save-as", name}, kRoisOf2And0And3));
-    ASSERT_EQ(result.log.size(), 6u) << result.messages;
-    const std::string line = result.log[3];
     const bool saved = fs::exists(name);
+    ASSERT_EQ(result.log.size(), saved ? 6u : 7u) << result.messages;
+    const std::string line = result.log[3];
     EXPECT_EQ(line, (saved ? "File saved: <b>" : "File not saved: <b>") + name + "</b>");
 #if !defined(_WIN32)
     EXPECT_TRUE(saved) << "Linux takes paths of this length";
@@ -228,17 +264,26 @@ TEST_F(MergeRun, MalformedRoiFilesAreRefusedWithFileAndLine) {
         {"a bad number", header + "NrOfTCPlots:\tone\r\n", "9: NrOfTCPlots: \"one\" is not"},
         {"too few voxel lines",
          header + "NrOfTCPlots:\t1\r\n\r\n" + block + "NrOfVoxels:\t3\r\n1\t2\t3\t\r\n",
-         "19: NrOfVoxels says 3, but only 1 voxel lines follow"},
+         "19: NrOfVoxels says 3, but the block has only 1 voxel line"},
         {"too many voxel lines",
          header + "NrOfTCPlots:\t1\r\n\r\n" + block +
              "NrOfVoxels:\t1\r\n1\t2\t3\t\r\n4\t5\t6\t\r\n",
          "19: more lines than NrOfVoxels announced"},
+        {"a line of spaces after the last block",
+         header + "NrOfTCPlots:\t1\r\n\r\n" + block + "NrOfVoxels:\t1\r\n1\t2\t3\t\r\n\r\n   \r\n",
+         "20: a line of only spaces or tabs after the last block: \"   \""},
+        // Messages quote the whole line, not the part left when the problem was found.
         {"a voxel line without z",
          header + "NrOfTCPlots:\t1\r\n\r\n" + block + "NrOfVoxels:\t1\r\n1\t2\r\n",
-         "18: expected a voxel line"},
+         "18: expected a voxel line \"x<TAB>y<TAB>z<TAB>\", found \"1\\t2\""},
         {"a coordinate beyond 32 bits",
          header + "NrOfTCPlots:\t1\r\n\r\n" + block + "NrOfVoxels:\t1\r\n1\t2\t4294967296\t\r\n",
-         "18: z: \"4294967296\" is not a valid number"},
+         "18: z: \"4294967296\" is not a valid number, in \"1\\t2\\t4294967296\\t\""},
+        // ...and show what a terminal would not: here a non-breaking space instead of the tab.
+        {"an invisible character",
+         "FileVersion:\xC2\xA0"
+         "5\r\n",
+         "1: expected \"FileVersion:<TAB>value\", found \"FileVersion:\\xC2\\xA05\""},
         {"a file that ends early", header, "9: the file ends early"},
         {"a number with a leading zero",
          header + "NrOfTCPlots:\t1\r\n\r\n" + block + "NrOfVoxels:\t01\r\n1\t2\t3\t\r\n",
@@ -254,6 +299,70 @@ TEST_F(MergeRun, MalformedRoiFilesAreRefusedWithFileAndLine) {
             << result.messages;
         EXPECT_TRUE(result.log.empty()) << "nothing was run";
         EXPECT_FALSE(fs::exists(path("out.roi")));
+    }
+}
+
+TEST_F(MergeRun, UnreadableRoiFilesAreRefusedWithTheirName) {
+    struct Unreadable {
+        const char* what;
+        std::string path;
+        std::string message; // after "<path>: "
+    };
+    fs::create_directory(path("a-folder.roi"));
+    const Unreadable files[] = {
+        {"a folder", path("a-folder.roi"), "is a folder, not a \".roi\" file"},
+        {"a file that does not exist", path("missing.roi"), "cannot be opened for reading"},
+#if !defined(_WIN32)
+        // Opens, but every read fails (the first page of memory is never mapped).
+        {"a file whose reads fail", "/proc/self/mem", "cannot be read"},
+#endif
+    };
+    for (const Unreadable& file : files) {
+        SCOPED_TRACE(file.what);
+        const HostRun result = run({"--roi-box", "1,1,1", file.path, "--save-as", path("out.roi")});
+        EXPECT_EQ(result.exitCode, 2) << result.messages;
+        EXPECT_NE(result.messages.find("Nerolt: error: " + file.path + ": " + file.message +
+                                       "\nNothing was run."),
+                  std::string::npos)
+            << result.messages;
+        EXPECT_TRUE(result.log.empty());
+        EXPECT_FALSE(fs::exists(path("out.roi")));
+    }
+}
+
+TEST_F(MergeRun, ByteOrderMarkAtTheStartIsReadAsNothing) {
+    // As Windows Notepad saves a text as UTF-8: the mark, then the text unchanged.
+    writeFile(path("plain.roi"), kFileOf2And0And3);
+    writeFile(path("marked.roi"), "\xEF\xBB\xBF" + kFileOf2And0And3);
+    for (const char* name : {"plain", "marked"}) {
+        SCOPED_TRACE(name);
+        const std::string file = path(std::string(name) + ".roi");
+        const std::string merged = path(std::string(name) + "-merged.roi");
+        const HostRun result = run({file, "--roi-box", "-3,4:6,-1", "--save-as", merged});
+        ASSERT_EQ(result.exitCode, 0) << result.messages;
+    }
+    EXPECT_EQ(readFile(path("marked-merged.roi")), readFile(path("plain-merged.roi")));
+}
+
+TEST_F(MergeRun, HostMessagesSayOneInTheSingular) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--roi-box", "1,1,1", "--time-points", "1", "--cancel"},
+         "playing a run of 1 time point, with 1 ROI\n"},
+        {{"--host-version", "2.0.0", "--info"}, "the plug-in called 1 host service\n"},
+        {{"--time-points", "1", "--stop-at", "2"},
+         "--stop-at 2 is outside the run of 1 time point\n"},
+        // ROI 0 claims a second voxel once, then none: the plug-in asks for one that is not there.
+        {{"--roi-box", "1,1,1", "--roi-box", "2,2,2", "--nr-of-voxels-answers", "2,2,0,1,0",
+          "--cancel"},
+         "asked for 1 voxel that"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.message);
+        const HostRun result = run(test.arguments);
+        EXPECT_NE(result.messages.find(test.message), std::string::npos) << result.messages;
     }
 }
 

@@ -46,10 +46,12 @@ TEST(RoiFileReplacement, ReplacesALongerFileInsteadOfExtendingIt) {
 TEST(RoiFileReplacement, UnwritablePathsGiveFalseAndLeaveNothingBehind) {
     const RoiFileHeader header(5, 1, 0, 0, 1);
     const RoiVoxelLists lists{{RoiVoxel{1.0f, 1, 2, 3}}};
+    pelmora::SaveFailure why;
     {
         SCOPED_TRACE("a path in a missing folder");
         ScratchFolder folder;
-        EXPECT_FALSE(header.writeRoiFile(lists, folder.path("missing/merged.roi").c_str()));
+        EXPECT_FALSE(header.writeRoiFile(lists, folder.path("missing/merged.roi").c_str(), &why));
+        EXPECT_EQ(why.reason, pelmora::SaveFailureReason::folderMissing) << why.systemMessage;
         EXPECT_TRUE(folder.names().empty());
     }
     {
@@ -57,7 +59,8 @@ TEST(RoiFileReplacement, UnwritablePathsGiveFalseAndLeaveNothingBehind) {
         ScratchFolder folder;
         const std::string path = folder.path("merged.roi");
         roi_file_test::fs::create_directory(path);
-        EXPECT_FALSE(header.writeRoiFile(lists, path.c_str()));
+        EXPECT_FALSE(header.writeRoiFile(lists, path.c_str(), &why));
+        EXPECT_EQ(why.reason, pelmora::SaveFailureReason::folderHasThatName) << why.systemMessage;
         EXPECT_EQ(folder.names(), std::vector<std::string>{"merged.roi"});
         EXPECT_TRUE(roi_file_test::fs::is_empty(path));
     }
@@ -117,12 +120,32 @@ std::string faultName(const testing::TestParamInfo<RoiFileFaults::ParamType>& in
            testing::PrintToString(std::get<1>(info.param));
 }
 
+// Every operation up to the move. (A failed sync of the folder comes after it: see below.)
 INSTANTIATE_TEST_SUITE_P(
     EachFileOperation, RoiFileFaults,
-    testing::Combine(testing::Values(Operation::create, Operation::write, Operation::sync,
+    testing::Combine(testing::Values(Operation::resolveLinks, Operation::create,
+                                     Operation::adoptPermissions, Operation::write, Operation::sync,
                                      Operation::close, Operation::replace, Operation::remove),
                      testing::Values(Persistence::once, Persistence::fromThenOn)),
     faultName);
+
+// The move changes the folder, so the folder is synced after it: until then a power cut could
+// undo the move. When that sync fails, the new file is in place, but the writer cannot promise
+// that it stays: it says so.
+TEST(RoiFileReplacement, TheFolderIsSyncedAfterTheMove) {
+    const RoiFileHeader header(5, 1, 0, 0, 1);
+    const RoiVoxelLists lists{{RoiVoxel{1.0f, 1, 2, 3}}};
+    ScratchFolder folder;
+    const std::string path = folder.path("merged.roi");
+    writeFile(path, oldFile);
+
+    Fault folderSync{Operation::syncFolder, 1, Persistence::once};
+    EXPECT_FALSE(writeWithFault(folderSync, header, lists, path));
+    ASSERT_TRUE(folderSync.injected) << "the folder was not synced";
+    EXPECT_EQ(folderSync.injectedPath, path) << "the folder of the file, which it is given";
+    EXPECT_NE(readFile(path), oldFile) << "the folder was synced before the move";
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"merged.roi"});
+}
 
 TEST(RoiFileReplacement, TakenTemporaryNamesAreSkipped) {
     const RoiFileHeader header(5, 1, 0, 0, 1);
@@ -172,13 +195,14 @@ TEST(RoiFileReplacement, AFullDiskGivesFalseAndKeepsTheOldFile) {
         const rlimit fileSizeLimit{limit, limit};
         setrlimit(RLIMIT_FSIZE, &fileSizeLimit);
         std::signal(SIGXFSZ, SIG_IGN);
-        const bool written = header.writeRoiFile(lists, path.c_str());
-        _exit(written ? 1 : 0);
+        pelmora::SaveFailure why;
+        const bool written = header.writeRoiFile(lists, path.c_str(), &why);
+        _exit(!written && why.reason == pelmora::SaveFailureReason::diskFull ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the writer reported success on a full disk";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the writer did not report a full disk";
     EXPECT_EQ(readFile(path), oldFile);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"merged.roi"});
 }

@@ -154,14 +154,16 @@ TEST_F(RunHooks, EveryAllocationFailurePointIsSurvived) {
     std::cout << "[          ] allocation failure points tried: " << failurePoints << '\n';
 }
 
-// Each file operation of the save failing in turn (creating the temporary file, writing, syncing,
-// closing, moving it into place): the log says the file was not saved, the old file at the path
-// is left byte for byte, and no temporary file remains.
+// Each file operation of the save failing in turn (finding the file behind any link, creating the
+// temporary file, giving it the old file's permissions, writing, syncing, closing, moving it into
+// place): the log says the file was not saved and why, the old file at the path is left byte for
+// byte, and no temporary file remains.
 TEST_F(RunHooks, EveryFailedFileOperationIsLoggedAsNotSaved) {
     using file_faults::Operation;
     const std::string oldFile = "an older merge\r\n";
-    for (const Operation operation : {Operation::create, Operation::write, Operation::sync,
-                                      Operation::close, Operation::replace}) {
+    for (const Operation operation :
+         {Operation::resolveLinks, Operation::create, Operation::adoptPermissions, Operation::write,
+          Operation::sync, Operation::close, Operation::replace}) {
         SCOPED_TRACE(::testing::PrintToString(operation));
         writeFile(target_, oldFile);
         fakeHost().log.clear();
@@ -171,8 +173,11 @@ TEST_F(RunHooks, EveryFailedFileOperationIsLoggedAsNotSaved) {
             EXPECT_TRUE(plugin_.executePostRun());
         }
         EXPECT_TRUE(fault.injected);
-        ASSERT_EQ(fakeHost().log.size(), 4u);
+        ASSERT_EQ(fakeHost().log.size(), 5u);
         EXPECT_EQ(fakeHost().log[1], "File not saved: <b>" + target_ + "</b>");
+        EXPECT_EQ(fakeHost().log[2],
+                  merge_expectations::kSystemReason + file_faults::kInjectedFailureMessage)
+            << "the reason follows, in the system's words when none of the usual ones fits";
         EXPECT_EQ(readFile(target_), oldFile);
         EXPECT_EQ(filesInFolder(), std::vector<std::string>{"merged.roi"});
     }

@@ -12,7 +12,7 @@ using pelmora::platform::systemFileOperations;
 
 Fault* activeFault = nullptr;
 
-bool failsNow(Operation operation) {
+bool failsNow(Operation operation, const char* path = "") {
     if (activeFault == nullptr || activeFault->operation != operation) {
         return false;
     }
@@ -20,16 +20,27 @@ bool failsNow(Operation operation) {
     const bool fails = activeFault->persistence == Persistence::once
                            ? call == activeFault->failingCall
                            : call >= activeFault->failingCall;
-    activeFault->injected = activeFault->injected || fails;
+    if (fails) {
+        activeFault->injected = true;
+        activeFault->injectedPath = path;
+    }
     return fails;
 }
 
 // Each failing operation does what the real one does on failure: it leaves the disk as it was,
 // except close, which releases the file even when it reports an error.
 const FileOperations faultyOperations{
+    [](const char* path, std::string& file) {
+        return !failsNow(Operation::resolveLinks, path) &&
+               systemFileOperations().resolveLinks(path, file);
+    },
     [](const char* path, FileHandle* file) {
-        return failsNow(Operation::create) ? activeFault->failedCreate
-                                           : systemFileOperations().createNewFile(path, file);
+        return failsNow(Operation::create, path) ? activeFault->failedCreate
+                                                 : systemFileOperations().createNewFile(path, file);
+    },
+    [](FileHandle file, const char* replacedPath) {
+        return !failsNow(Operation::adoptPermissions, replacedPath) &&
+               systemFileOperations().adoptPermissions(file, replacedPath);
     },
     [](FileHandle file, const char* bytes, std::size_t count) {
         return !failsNow(Operation::write) && systemFileOperations().writeAll(file, bytes, count);
@@ -42,16 +53,29 @@ const FileOperations faultyOperations{
         return systemFileOperations().close(file) && !fails;
     },
     [](const char* from, const char* to) {
-        return !failsNow(Operation::replace) && systemFileOperations().replaceFile(from, to);
+        return !failsNow(Operation::replace, to) && systemFileOperations().replaceFile(from, to);
     },
     [](const char* path) {
-        return !failsNow(Operation::remove) && systemFileOperations().removeFile(path);
+        return !failsNow(Operation::syncFolder, path) && systemFileOperations().syncFolderOf(path);
+    },
+    [](const char* path) {
+        return !failsNow(Operation::remove, path) && systemFileOperations().removeFile(path);
+    },
+    [](const char* path) {
+        if (activeFault != nullptr && activeFault->injected) {
+            pelmora::SaveFailure failure;
+            failure.setSystemMessage(kInjectedFailureMessage);
+            return failure;
+        }
+        return systemFileOperations().explainFailure(path);
     },
 };
 } // namespace
 
 void PrintTo(Operation operation, std::ostream* out) {
-    static const char* const names[] = {"Create", "Write", "Sync", "Close", "Replace", "Remove"};
+    static const char* const names[] = {"ResolveLinks", "Create",     "AdoptPermissions",
+                                        "Write",        "Sync",       "Close",
+                                        "Replace",      "SyncFolder", "Remove"};
     *out << names[static_cast<int>(operation)];
 }
 

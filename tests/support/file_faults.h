@@ -8,10 +8,21 @@
 #include "platform/file_operations.h"
 
 #include <ostream>
+#include <string>
 
 namespace file_faults {
 
-enum class Operation { create, write, sync, close, replace, remove };
+enum class Operation {
+    resolveLinks,
+    create,
+    adoptPermissions,
+    write,
+    sync,
+    close,
+    replace,
+    syncFolder,
+    remove,
+};
 enum class Persistence { once, fromThenOn };
 
 // Readable test names and messages.
@@ -24,8 +35,12 @@ struct Fault {
     Persistence persistence;
     pelmora::platform::CreateResult failedCreate = pelmora::platform::CreateResult::failed;
     int calls = 0;
-    bool injected = false; // whether the failing call came
+    bool injected = false;      // whether the failing call came
+    std::string injectedPath{}; // the path given to it, for the operations that take one
 };
+
+// What the failing table says when asked why an injected failure happened.
+inline constexpr char kInjectedFailureMessage[] = "failed on purpose by the test";
 
 // Routes the writer's file operations through `fault` for as long as it lives.
 class InjectedFault {

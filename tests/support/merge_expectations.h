@@ -11,6 +11,18 @@ inline const std::string kNotEnough = "<b>Not enough ROI's selected!</b><br>";
 inline const std::string kNoVoxels = "<b>No voxels in the selected ROIs!</b><br>";
 inline const std::string kCompleted = "<b>Plugin completed processing.</b>";
 
+// Why a file was not saved: the line after "File not saved: <b>NAME</b>".
+inline const std::string kFolderMissing =
+    "The folder does not exist. Choose an existing folder, or create it first.";
+inline const std::string kNoPermission =
+    "You have no permission to write in that folder. Choose a folder of your own.";
+inline const std::string kDiskFull = "The disk is full. Free some space, or save on another disk.";
+inline const std::string kFolderHasThatName = "A folder has that name. Choose another file name.";
+inline const std::string kReadOnlyOrInUse =
+    "The file is read-only or open in another program. Close it there, clear its read-only "
+    "setting, or choose another file name.";
+inline const std::string kSystemReason = "The system gave this reason: "; // then the system's words
+
 // Three ROIs of 2, 0 and 3 voxels as the stand-in host's options...
 inline const std::vector<std::string> kRoisOf2And0And3 = {"--roi-box", "10:11,20,5", "--empty-roi",
                                                           "--roi-box", "-3,4:6,-1"};

@@ -19,13 +19,21 @@ std::string hostExecutable(const std::string& variant) {
     return kBinaryFolder + "/host-variants/" + variant + "/" + name + kExecutableSuffix;
 }
 
+// Standard output and error are text streams on Windows: their lines end in CR LF there.
+std::string withLineFeeds(const std::string& text) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream stream(text);
     for (std::string line; std::getline(stream, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back(); // standard output is a text stream on Windows
-        }
         lines.push_back(line);
     }
     return lines;
@@ -37,7 +45,8 @@ HostRun runHost(const std::string& variant, const std::string& library,
     all.insert(all.end(), arguments.begin(), arguments.end());
     const ProcessResult process =
         runProcess(nativePath(hostExecutable(variant)), all, fileSizeLimit);
-    return {process.exitCode, linesOf(process.standardOutput), process.standardError};
+    return {process.exitCode, linesOf(withLineFeeds(process.standardOutput)),
+            withLineFeeds(process.standardError)};
 }
 } // namespace
 

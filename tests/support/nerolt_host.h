@@ -7,7 +7,7 @@
 struct HostRun {
     int exitCode = -1;
     std::vector<std::string> log; // the plug-in's log lines, as raw HTML
-    std::string messages;         // the host's own messages (standard error)
+    std::string messages;         // the host's own messages (standard error), lines ending in LF
 
     // How often the host showed its save dialog.
     int dialogsShown() const;

@@ -13,14 +13,15 @@
 
 namespace fs = std::filesystem;
 
-// A new, empty folder under the system's temporary folder, removed with its contents at the end
-// of the test. The random part keeps two test runs at the same time (two build trees) apart.
+// A new, empty folder under the system's temporary folder (or under `parent`), removed with its
+// contents at the end of the test. The random part keeps two test runs at the same time (two
+// build trees) apart.
 class ScratchFolder {
 public:
-    ScratchFolder() {
+    explicit ScratchFolder(const fs::path& parent = fs::temp_directory_path()) {
         std::random_device random;
-        folder_ = fs::temp_directory_path() /
-                  ("pelmora-test-" + std::to_string(random()) + "-" + std::to_string(random()));
+        folder_ =
+            parent / ("pelmora-test-" + std::to_string(random()) + "-" + std::to_string(random()));
         fs::create_directories(folder_);
     }
     ~ScratchFolder() {

@@ -1,0 +1,21 @@
+# pelmora_plugin_exports(<list file> <so|dll> <variable>): the names that the plug-in library of
+# that kind exports, as plugin/plugin_library_exports.txt gives them: lines "<both|so|dll> <name>",
+# comments after "#". Used by the Linux link and by the export test.
+function(pelmora_plugin_exports list_file kind variable)
+    set(names "")
+    file(STRINGS "${list_file}" lines)
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "#.*" "" line "${line}")
+        string(STRIP "${line}" line)
+        if(line STREQUAL "")
+            continue()
+        endif()
+        if(NOT line MATCHES "^(both|so|dll)[ \t]+([^ \t]+)$")
+            message(FATAL_ERROR "${list_file}: not \"<both|so|dll> <name>\": ${line}")
+        endif()
+        if(CMAKE_MATCH_1 STREQUAL "both" OR CMAKE_MATCH_1 STREQUAL kind)
+            list(APPEND names "${CMAKE_MATCH_2}")
+        endif()
+    endforeach()
+    set(${variable} "${names}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,45 @@
+// run_log_lines.h - every line the plug-in can write to the host's log, and nowhere else.
+//
+// The user learns everything from these lines, and the plug-in's help page explains each one, so
+// they are kept together here. A line with a variable part is a printf format with one "%s".
+// Lines are HTML fragments: <b>...</b> for bold, <br> for a line break.
+#pragma once
+
+namespace pelmora {
+
+// When a run starts.
+inline constexpr char kBannerLine[] = "<b>Pelmora Plugin!</b><br>";
+inline constexpr char kPluginsPathLine[] = "Info - Path to Plugins: %s"; // the plug-ins folder
+
+// When a run ends.
+inline constexpr char kAbortedLine[] = "Aborted";
+inline constexpr char kNotEnoughRoisLine[] = "<b>Not enough ROI's selected!</b><br>";
+inline constexpr char kNoVoxelsLine[] = "<b>No voxels in the selected ROIs!</b><br>";
+// The save: an empty line, the outcome, a blank line, then the completion line.
+inline constexpr char kBeforeSaveLine[] = "";
+inline constexpr char kFileSavedLine[] = "File saved: <b>%s</b>";        // the file name as given
+inline constexpr char kFileNotSavedLine[] = "File not saved: <b>%s</b>"; // the file name as given
+inline constexpr char kAfterSaveLine[] = " ";
+inline constexpr char kCompletedLine[] = "<b>Plugin completed processing.</b>";
+
+// Why a file was not saved: the line after kFileNotSavedLine.
+inline constexpr char kFolderMissingLine[] =
+    "The folder does not exist. Choose an existing folder, or create it first.";
+inline constexpr char kNoPermissionLine[] =
+    "You have no permission to write in that folder. Choose a folder of your own.";
+inline constexpr char kDiskFullLine[] =
+    "The disk is full. Free some space, or save on another disk.";
+inline constexpr char kFolderHasThatNameLine[] =
+    "A folder has that name. Choose another file name.";
+inline constexpr char kReadOnlyOrInUseLine[] =
+    "The file is read-only or open in another program. Close it there, clear its read-only "
+    "setting, or choose another file name.";
+// The system's own words, or kUnknownErrorText when it had none.
+inline constexpr char kSystemReasonLine[] = "The system gave this reason: %s";
+
+// When something keeps a hook from finishing its work (plugin/hook_guard.h).
+inline constexpr char kHostServiceMissingLine[] = "<b>Host service missing: %s</b>"; // its name
+inline constexpr char kPluginErrorLine[] = "<b>Plugin error:</b> %s"; // the error's own text
+inline constexpr char kUnknownErrorText[] = "an unknown error";       // for an error without a text
+
+} // namespace pelmora

@@ -1,0 +1,33 @@
+// save_failure.h - why a ".roi" file could not be saved, in the terms the user is told.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace pelmora {
+
+enum class SaveFailureReason {
+    folderMissing,     // the file's folder does not exist
+    noPermission,      // the user may not make files in that folder
+    diskFull,          // the disk, or the user's share of it, is full
+    folderHasThatName, // the path names a folder, not a file
+    readOnlyOrInUse,   // (Windows) the file is read-only, or another program holds it open
+    other,             // none of these: the system's own message says what happened
+};
+
+struct SaveFailure {
+    SaveFailureReason reason = SaveFailureReason::other;
+    // The system's own words for the failure, on one line: what the user reads for `other`.
+    // Empty when the system had none.
+    char systemMessage[256] = "";
+
+    // Keeps `text` as the system's message, cut short if it does not fit.
+    void setSystemMessage(const char* text) {
+        const std::size_t length = std::min(std::strlen(text), sizeof systemMessage - 1);
+        std::memcpy(systemMessage, text, length);
+        systemMessage[length] = '\0';
+    }
+};
+
+} // namespace pelmora
