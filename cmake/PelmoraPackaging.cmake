@@ -27,7 +27,10 @@ endif()
 install(TARGETS PelmoraPlugin
         LIBRARY DESTINATION . COMPONENT plugin
         RUNTIME DESTINATION . COMPONENT plugin)
-install(FILES "${PROJECT_SOURCE_DIR}/docs/PelmoraPluginHelpindex.html"
+# The help page names the version and the author, from the project.
+configure_file("${PROJECT_SOURCE_DIR}/docs/PelmoraPluginHelpindex.html.in"
+               "${PROJECT_BINARY_DIR}/PelmoraPluginHelpindex.html" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/PelmoraPluginHelpindex.html"
         DESTINATION . COMPONENT plugin)
 
 configure_file("${PROJECT_SOURCE_DIR}/docs/INSTALL.txt.in" "${PROJECT_BINARY_DIR}/INSTALL.txt"
