@@ -10,6 +10,17 @@
 
 namespace bench {
 
+bool syncFolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(descriptor) == 0;
+    return ::close(descriptor) == 0 && synced;
+}
+
 bool writeReplacingFile(const std::string& bytes, const std::string& target) {
     const std::string temporary = target + ".floor.tmp";
     const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -21,7 +32,7 @@ bool writeReplacingFile(const std::string& bytes, const std::string& target) {
     const bool synced = ::fsync(file) == 0;
     const bool closed = ::close(file) == 0;
     if (written && synced && closed && std::rename(temporary.c_str(), target.c_str()) == 0) {
-        return true;
+        return syncFolderOf(target);
     }
     ::unlink(temporary.c_str());
     return false;

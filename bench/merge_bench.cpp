@@ -13,7 +13,8 @@
 //                    voxel), each voxel stored into a list that already has room for all;
 //  - CopyForWriter:  copying the merged list, as the writer receives its own copy, and freeing it;
 //  - FairWrite:      the merged file's bytes, made beforehand, written as the writer must write
-//                    them: a temporary file, one write, sync, rename over the old file.
+//                    them: a temporary file, one write, sync, rename over the old file, folder
+//                    sync.
 // After the table: the merge against the sum of the three, and the peak of memory the plug-in
 // allocated during one merge against the size of the two voxel lists (the gathered list and the
 // writer's copy). The peak is measured by this program's operator new, which the plug-in's

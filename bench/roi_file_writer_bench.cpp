@@ -3,11 +3,11 @@
 //
 // Every case does the writer's whole job for the same file (one list of 1,000,000 voxels with
 // coordinates 0..255): the bytes go to a temporary file beside the target, which is synced to disk
-// and renamed over the old file.
+// and renamed over the old file, and the folder is synced.
 //  - Writer:       RoiFileHeader::writeRoiFile.
 //  - FairFloor:    the identical bytes, made beforehand, in one write (fair_file_write.h).
 //                  Writer / FairFloor is the cost of making the text, on top of what must be done.
-//  - PlainStream:  std::ofstream << each number into the temporary file, then the same sync and
+//  - PlainStream:  std::ofstream << each number into the temporary file, then the same syncs and
 //                  rename: the straightforward writer of the same bytes.
 // The table shows the median of the repetitions; the ratios and their targets follow it. Files go
 // to a scratch folder beside the executable, on the build's own disk (a RAM-backed /tmp would make
@@ -62,7 +62,7 @@ const std::string& preparedBytes() {
     return bytes;
 }
 
-// The straightforward way: a stream and its number formatting, then the same sync and rename.
+// The straightforward way: a stream and its number formatting, then the same syncs and rename.
 bool writeWithPlainStream(const RoiFileHeader& fileHeader, const RoiVoxelLists& lists,
                           const std::string& path) {
     const std::string temporary = path + ".stream.tmp";
@@ -96,7 +96,8 @@ bool writeWithPlainStream(const RoiFileHeader& fileHeader, const RoiVoxelLists& 
     if (file >= 0) {
         ::close(file);
     }
-    return !out.fail() && synced && std::rename(temporary.c_str(), path.c_str()) == 0;
+    return !out.fail() && synced && std::rename(temporary.c_str(), path.c_str()) == 0 &&
+           bench::syncFolderOf(path);
 }
 
 void setBytesProcessed(benchmark::State& state) {

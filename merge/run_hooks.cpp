@@ -90,11 +90,13 @@ void gatherVoxelsOfAllRois(RoiVoxelList& list) {
 
     for (int roi = 0; roi < nrOfROIs(); ++roi) {
         for (int voxel = 0; voxel < nrOfVoxelsOfROI(roi); ++voxel) {
-            int x = 0;
-            int y = 0;
-            int z = 0;
-            coordsOfVoxelOfROI(roi, voxel, &x, &y, &z);
-            list.push_back(RoiVoxel{1.0f, x, y, z});
+            // The host writes the coordinates straight into the list's new voxel, which starts
+            // as {1.0, 0, 0, 0}: no copy of a voxel made beside the list. (A copy costs more than
+            // it seems: read back at once, the host's three separate writes cannot be forwarded
+            // to the processor's one wide read, which then waits for them to reach the cache.)
+            RoiVoxel& gathered = list.emplace_back();
+            gathered.value = 1.0f;
+            coordsOfVoxelOfROI(roi, voxel, &gathered.x, &gathered.y, &gathered.z);
         }
     }
 }
