@@ -17,6 +17,14 @@ namespace bench {
 
 constexpr int kRepetitions = 9;
 
+// Registers a case to compare: in milliseconds of real time (a sync's wait is part of the cost),
+// kRepetitions times.
+#define PELMORA_COMPARED_BENCHMARK(function)                                                       \
+    BENCHMARK(function)                                                                            \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->UseRealTime()                                                                            \
+        ->Repetitions(bench::kRepetitions)
+
 // benchmark::Initialize, with the repetitions interleaved at random unless the command line says
 // otherwise (--benchmark_enable_random_interleaving=false).
 void initialize(int* argc, char** argv);

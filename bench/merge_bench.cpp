@@ -158,19 +158,10 @@ void FairWrite(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(Merge)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(bench::kRepetitions);
-BENCHMARK(HostCalls)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(bench::kRepetitions);
-BENCHMARK(CopyForWriter)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(bench::kRepetitions);
-BENCHMARK(FairWrite)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(bench::kRepetitions);
+PELMORA_COMPARED_BENCHMARK(Merge);
+PELMORA_COMPARED_BENCHMARK(HostCalls);
+PELMORA_COMPARED_BENCHMARK(CopyForWriter);
+PELMORA_COMPARED_BENCHMARK(FairWrite);
 
 int main(int argc, char** argv) {
     bench::initialize(&argc, argv);

@@ -138,15 +138,9 @@ void PlainStream(benchmark::State& state) {
     setBytesProcessed(state);
 }
 
-BENCHMARK(Writer)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(bench::kRepetitions);
-BENCHMARK(FairFloor)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(bench::kRepetitions);
-BENCHMARK(PlainStream)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(bench::kRepetitions);
+PELMORA_COMPARED_BENCHMARK(Writer);
+PELMORA_COMPARED_BENCHMARK(FairFloor);
+PELMORA_COMPARED_BENCHMARK(PlainStream);
 
 // Stops a run whose comparison would be meaningless: the plain stream must give the writer's bytes.
 bool writersAgree() {

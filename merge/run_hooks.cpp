@@ -45,27 +45,32 @@ constexpr int kSaveSortedVoxelList = 0;
 constexpr int kSaveROIMaxPSC = 0;
 constexpr int kNrOfTCPlots = 1;
 
-// The line after "File not saved": why, in the user's terms.
-void logWhyNotSaved(const pelmora::SaveFailure& failure) {
+// The line that says why a file was not saved, in the user's terms; null when only the system's
+// own words can tell.
+const char* reasonLine(pelmora::SaveFailureReason reason) {
     using pelmora::SaveFailureReason;
-    switch (failure.reason) {
+    switch (reason) {
     case SaveFailureReason::folderMissing:
-        logText(pelmora::kFolderMissingLine);
-        return;
+        return pelmora::kFolderMissingLine;
     case SaveFailureReason::noPermission:
-        logText(pelmora::kNoPermissionLine);
-        return;
+        return pelmora::kNoPermissionLine;
     case SaveFailureReason::diskFull:
-        logText(pelmora::kDiskFullLine);
-        return;
+        return pelmora::kDiskFullLine;
     case SaveFailureReason::folderHasThatName:
-        logText(pelmora::kFolderHasThatNameLine);
-        return;
+        return pelmora::kFolderHasThatNameLine;
     case SaveFailureReason::readOnlyOrInUse:
-        logText(pelmora::kReadOnlyOrInUseLine);
-        return;
+        return pelmora::kReadOnlyOrInUseLine;
     case SaveFailureReason::other:
         break;
+    }
+    return nullptr;
+}
+
+// The line after "File not saved": why.
+void logWhyNotSaved(const pelmora::SaveFailure& failure) {
+    if (const char* line = reasonLine(failure.reason)) {
+        logText(line);
+        return;
     }
     const bool systemSaidWhy = failure.systemMessage[0] != '\0';
     char message[kHostTextBufferSize];
