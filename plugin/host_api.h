@@ -13,7 +13,7 @@ namespace pelmora {
 // same name, or null when the host lacks it or no look-up has reached it yet.
 struct HostApi {
 #define PELMORA_TYPED_ENTRY(name, Signature) Signature* name;
-#define PELMORA_UNTYPED_ENTRY(name) UncalledHostService* name;
+#define PELMORA_UNTYPED_ENTRY(name) UntypedHostService* name;
     NEROLT_HOST_SERVICES(PELMORA_TYPED_ENTRY, PELMORA_UNTYPED_ENTRY)
 #undef PELMORA_TYPED_ENTRY
 #undef PELMORA_UNTYPED_ENTRY

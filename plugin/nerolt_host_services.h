@@ -1,17 +1,32 @@
 // nerolt_host_services.h - the services the Nerolt host exports to its plug-ins.
 //
-// A plug-in is not linked against the host. It finds these services at run time by name among
-// the exports of the host executable ("Nerolt.exe"). Host and plug-in both compile this header:
-// the plug-in to build its table of entry points, the stand-in host to check that what it
-// exports has exactly these signatures.
+// A plug-in is not linked against the host. It finds these services at run time, by name, among
+// the exports of the host executable, and calls them through pointers of the types below. Host
+// and plug-in both compile this header: a plug-in to type its pointers, the stand-in host to
+// check that what it exports has exactly these signatures. C++17, nothing else needed.
 //
-// Contracts of the ten services a plug-in may call:
-//   * They are plain C functions, called synchronously on the host's thread.
+// FINDING THE SERVICES, in initPlugin (never while the library is loading):
+//   Windows: the host executable is already loaded in the process, as "Nerolt.exe".
+//       HMODULE host = GetModuleHandleA("Nerolt.exe");      // null: not loaded by Nerolt
+//       auto* logText = reinterpret_cast<LogTextService*>(GetProcAddress(host, "tLogText"));
+//   Linux (the stand-in host, an executable named "Nerolt", exports the same names):
+//       void* host = dlopen(nullptr, RTLD_LAZY);             // the running program
+//       auto* logText = reinterpret_cast<LogTextService*>(dlsym(host, "tLogText"));
+//       dlclose(host);                                       // the addresses stay valid
+//   A null address means the host lacks that service: test every pointer before calling it. Ask
+//   tGetVersionOfNerolt first, and refuse (initPlugin returns false) a host older than you need.
+//
+// Contracts of the ten services below, for every call:
+//   * They are plain C functions with the C calling convention (cdecl), called synchronously:
+//     call them only from the thread that is running one of your operations, and each returns
+//     before your code goes on.
 //   * A `char*` buffer belongs to the caller; the host fills it with NUL-terminated text WITHOUT
-//     being told its size, so the sizes below are part of the contract.
-//   * Texts handed to the host are only valid during the call.
+//     being told its size, so the sizes below are part of the contract. Give a buffer of at least
+//     that size; and since a faulty host might not terminate the text, terminate it yourself at
+//     its last byte before you read it.
+//   * Texts handed to the host need only be valid during the call: the host copies what it keeps.
+//     Nothing a service gives back is yours to free.
 //   * Indices count from 0. Results not mentioned are not used.
-#pragma once
 
 // Writes the host's version through the three pointers: major, minor, sub-version.
 using GetVersionOfNeroltService = void(int* major, int* minor, int* subVersion);
@@ -20,6 +35,7 @@ using GetPluginsPathService = void(char* path);
 // Shows one line in the host's log. The text may hold <b>, </b> and <br>, and may be "" or " ".
 using LogTextService = void(const char* text);
 // Shows the save dialog. Fills the 604-byte `fileName` with the chosen path, or "" on cancel.
+// Waits for the user: call it at the end of a run, not from the step hooks.
 using GetSaveFileNameService = void(const char* title, char* startFolder, const char* filter,
                                     char* fileName);
 // The time point reached; equal to the expected number once the run is complete.
@@ -34,16 +50,17 @@ using GetNrOfROIsService = int();
 using GetNrOfVoxelsOfROIService = int(int roi);
 // Writes x, y and z of one voxel of one ROI through the three pointers, in that order.
 using GetCoordsOfVoxelOfROIService = void(int roi, int voxel, int* x, int* y, int* z);
-// The other 32 services are never called by Pelmora: their signatures do not matter to it, and
-// it keeps only their addresses.
-using UncalledHostService = void();
+// The host exports 32 more services (the list below). Their signatures are not part of this
+// contract, so they get no type here: a plug-in may look them up, and learns their signatures
+// from the host's maker before it calls one. The stand-in host does not offer them.
+using UntypedHostService = void();
 
 // Sizes, terminating zero included, of the buffers handed to the host.
 inline constexpr int kPluginsPathBufferSize = 512;
 inline constexpr int kHostTextBufferSize = 604;
 
 // Every service of the host, in the order of the host's entry-point table:
-// CALLED(name, Signature) for the ten a plug-in calls, UNCALLED(name) for the 32 others.
+// CALLED(name, Signature) for the ten whose contracts are above, UNCALLED(name) for the 32 others.
 // The version service comes first and on its own, because it decides whether the host is usable.
 #define NEROLT_VERSION_SERVICE(CALLED) CALLED(tGetVersionOfNerolt, GetVersionOfNeroltService)
 

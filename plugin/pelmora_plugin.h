@@ -6,6 +6,8 @@
 // merge/run_hooks.cpp.
 #pragma once
 
+#include "plugin_export.h" // first: it marks the interface class for export
+
 #include "../merge/roi_voxel.h"
 #include "nerolt_plugin_interface.h"
 

@@ -17,24 +17,24 @@ const char kDescriptionText[] =
 const char* pluginDescription = kDescriptionText;
 } // namespace
 
-NeroltPluginInterface* createPlugin() {
+NeroltPluginInterface* NEROLT_PLUGIN_CALL createPlugin() {
     // The nothrow form yields null instead of throwing std::bad_alloc, and the constructor
     // cannot throw: the host gets an object or null, never an exception across the boundary.
     return new (std::nothrow) PelmoraPlugin();
 }
 
-const char* getPluginName() {
+const char* NEROLT_PLUGIN_CALL getPluginName() {
     return "Pelmora";
 }
-const char* getPluginVersion() {
+const char* NEROLT_PLUGIN_CALL getPluginVersion() {
     return PELMORA_VERSION; // the project's version, from the top-level CMakeLists.txt
 }
-const char* getHelpFile() {
+const char* NEROLT_PLUGIN_CALL getHelpFile() {
     return "PelmoraPluginHelpindex.html";
 }
-const char* getPluginDescription() {
+const char* NEROLT_PLUGIN_CALL getPluginDescription() {
     return pluginDescription;
 }
-const char* getAuthor() {
+const char* NEROLT_PLUGIN_CALL getAuthor() {
     return "<i>" PELMORA_AUTHOR "</i>, " PELMORA_COMPANY;
 }
