@@ -4,7 +4,7 @@
 # (PelmoraPlugin.dll, cross-built with MinGW-w64) under Wine; then the fuzz targets, each for a
 # bounded time (FUZZ_SECONDS, default 45). Installs what the machine lacks. Checks on the way that
 # the README's commands hold: its per-suite commands are run as written, and its others are
-# lines of this script.
+# lines of this script; and that every command of the plug-in author's guide works.
 #
 # With CI=true a missing Windows toolchain or Wine is an error; otherwise that leg is skipped
 # with a warning.
@@ -22,6 +22,9 @@ echo "== The README's commands and sample output"
 bash scripts/check-readme.sh suites linux
 bash scripts/check-readme.sh commands
 bash scripts/check-readme.sh sample
+
+echo "== The plug-in author's guide: every command, on the Linux build"
+bash scripts/check-guide.sh linux
 
 echo "== Linux leg under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset linux-sanitize
@@ -41,6 +44,7 @@ if command -v i686-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/nul
   cmake --build --preset windows-mingw
   ctest --preset windows-mingw
   bash scripts/check-readme.sh suites windows-mingw
+  bash scripts/check-guide.sh windows
 elif [[ "${CI:-}" == "true" ]]; then
   echo "test-all: the MinGW-w64 i686 compiler or Wine is missing; the Windows leg cannot run" >&2
   exit 1
