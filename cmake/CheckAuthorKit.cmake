@@ -1,0 +1,65 @@
+# Checks the author's kit of a Windows build as an author gets it (run as a test with cmake -P):
+#   -DCPACK=<cpack>  -DCONFIG=<the build's CPackAuthorKitConfig.cmake>  -DWORK=<a scratch folder>
+#   -DPACKAGE=<the kit's expected file name>  -DFILES=<the files it must hold, a ;-list>
+#   -DOBJDUMP=<objdump for PE files>  -DCXX=<the MinGW-w64 i686 C++ compiler>  -DEMULATOR=<wine>
+# Makes the kit with CPack, lists and unpacks it with unzip, checks that its host is stripped,
+# then does inside the unpacked folder what the guide tells an author: builds the example plug-in
+# from the kit's headers with the guide's compile line, and runs it in the kit's host with the
+# heap count and a stack aligned to 4 bytes only. The host must report nothing.
+
+function(run)
+    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${kit}" RESULT_VARIABLE failed
+                    OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+    if(failed)
+        list(JOIN ARGN " " command)
+        message(FATAL_ERROR "${command} failed (${failed}):\n${output}${errors}")
+    endif()
+    set(output "${output}" PARENT_SCOPE)
+    set(errors "${errors}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/packages" "${WORK}/unpacked")
+set(kit "${WORK}")
+
+run("${CPACK}" --config "${CONFIG}" -B "${WORK}/packages")
+file(GLOB made RELATIVE "${WORK}/packages" LIST_DIRECTORIES false "${WORK}/packages/*")
+if(NOT made STREQUAL PACKAGE)
+    message(FATAL_ERROR "CPack made \"${made}\", not the one package ${PACKAGE}")
+endif()
+set(package "${WORK}/packages/${PACKAGE}")
+
+run(unzip -Z1 "${package}")
+string(REGEX REPLACE "\n$" "" listed "${output}")
+string(REPLACE "\n" ";" listed "${listed}")
+list(FILTER listed EXCLUDE REGEX "/$") # folders
+list(SORT listed)
+list(SORT FILES)
+if(NOT listed STREQUAL FILES)
+    string(REPLACE ";" "\n  " listed "${listed}")
+    string(REPLACE ";" "\n  " FILES "${FILES}")
+    message(FATAL_ERROR "${PACKAGE} holds\n  ${listed}\ninstead of\n  ${FILES}")
+endif()
+
+run(unzip -q "${package}" -d "${WORK}/unpacked")
+string(REGEX REPLACE "\\.zip$" "" folder "${PACKAGE}")
+set(kit "${WORK}/unpacked/${folder}")
+
+run("${OBJDUMP}" -h Nerolt.exe)
+if(output MATCHES "\\.debug_[a-z]+")
+    message(FATAL_ERROR "Nerolt.exe in ${PACKAGE} is not stripped: it has ${CMAKE_MATCH_0}")
+endif()
+
+# The guide's compile line, with the kit's headers.
+run("${CXX}" -std=c++17 -O2 -Wall -Wextra -shared -static -I nerolt -o ExamplePlugin.dll
+    example_plugin.cpp)
+run(${EMULATOR} Nerolt.exe ExamplePlugin.dll --roi-box 0:1,0:1,0 --time-points 5 --cancel
+    --raw-html --trace-calls --check-heap --stack-offset 4)
+if(NOT output MATCHES "Time point 5 of 5[\r\n]+ROI 0: 4 voxels")
+    message(FATAL_ERROR "the example built from the kit did not log its run:\n${output}${errors}")
+endif()
+if(errors MATCHES "contract violation|crashed|returned false" OR
+   NOT errors MATCHES "delete of object 1: deleted, which freed [0-9]+ bytes in 1 block;")
+    message(FATAL_ERROR "the kit's host reported the example built from the kit:\n${errors}")
+endif()
+message(STATUS "${PACKAGE}: the listed files; the example built from its headers runs in its host")

@@ -1,0 +1,40 @@
+# The kit for plug-in authors (included by the top-level CMakeLists.txt, Windows builds only):
+# one zip, Pelmora-<version>-author-kit-win32.zip, whose folder is laid out as the guide
+# docs/writing-a-plugin.md works:
+#   nerolt/                 the three contract headers of plugin/
+#   example_plugin.cpp      the example plug-in
+#   writing-a-plugin.md     the guide
+#   Nerolt.exe              the stand-in host for 32-bit Windows, stripped
+#   LICENSE.txt
+# An author unpacks it and runs the guide's Windows commands inside, with NEROLT_EXE=Nerolt.exe.
+#
+# Its files form the install component "author_kit", which neither `cmake --install` nor the
+# release package takes. Its CPack settings are the release package's (PelmoraPackaging.cmake),
+# read from the CPack configuration the build writes, with the component and the name changed:
+#   cpack --config build/windows-mingw/CPackAuthorKitConfig.cmake -B build/packages
+
+set(kit_component author_kit)
+install(FILES "${PROJECT_SOURCE_DIR}/plugin/nerolt_plugin_interface.h"
+              "${PROJECT_SOURCE_DIR}/plugin/nerolt_plugin_exports.h"
+              "${PROJECT_SOURCE_DIR}/plugin/nerolt_host_services.h"
+        DESTINATION nerolt COMPONENT ${kit_component} EXCLUDE_FROM_ALL)
+install(FILES "${PROJECT_SOURCE_DIR}/examples/example_plugin.cpp"
+              "${PROJECT_SOURCE_DIR}/docs/writing-a-plugin.md"
+        DESTINATION . COMPONENT ${kit_component} EXCLUDE_FROM_ALL)
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
+        DESTINATION . RENAME LICENSE.txt COMPONENT ${kit_component} EXCLUDE_FROM_ALL)
+# The host exports its services, so the build also makes an import library; the kit has no use
+# for it, and it goes to a component that nothing packs.
+install(TARGETS Nerolt
+        RUNTIME DESTINATION . COMPONENT ${kit_component} EXCLUDE_FROM_ALL
+        ARCHIVE DESTINATION unused COMPONENT unused EXCLUDE_FROM_ALL)
+
+set(PELMORA_AUTHOR_KIT_NAME "Pelmora-${PROJECT_VERSION}-author-kit-win32")
+file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/CPackAuthorKitConfig.cmake" @ONLY CONTENT [[
+# CPackAuthorKitConfig.cmake - written by cmake/PluginAuthorKit.cmake: the author's kit, packed
+# with the release package's settings.
+include("@PROJECT_BINARY_DIR@/CPackConfig.cmake")
+set(CPACK_COMPONENTS_ALL "@kit_component@")
+set(CPACK_PACKAGE_FILE_NAME "@PELMORA_AUTHOR_KIT_NAME@")
+set(CPACK_OUTPUT_CONFIG_FILE "@PROJECT_BINARY_DIR@/CPackAuthorKitConfig.cmake")
+]])
