@@ -301,7 +301,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (scenario.pluginPath.empty()) {
             scenario.pluginPath = argument;
         } else {
-            line.roiSources.push_back({argument, {}});
+            line.roiSources.push_back({argument, {}, i});
         }
     }
 

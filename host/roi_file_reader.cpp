@@ -262,14 +262,15 @@ std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& file
     return rois;
 }
 
-std::vector<HostRoi> readRoiFile(const std::string& path) {
+std::vector<HostRoi> readRoiFile(const std::filesystem::path& path, const std::string& name) {
     std::error_code ignored; // a path that cannot be looked at is reported when it is opened
     if (std::filesystem::is_directory(path, ignored)) {
-        throw RoiFileError(path + ": is a folder, not a \".roi\" file");
+        throw RoiFileError(name + ": is a folder, not a \".roi\" file");
     }
+    // Opened by the path itself: on Windows by its wide name, so that any name opens.
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        throw RoiFileError(path + ": cannot be opened for reading");
+        throw RoiFileError(name + ": cannot be opened for reading");
     }
     std::string text;
     try {
@@ -277,10 +278,10 @@ std::vector<HostRoi> readRoiFile(const std::string& path) {
     } catch (const std::exception&) {
         // A failed read makes the stream's buffer throw, whatever the stream's exception mask
         // says; so does a file too large for memory.
-        throw RoiFileError(path + ": cannot be read");
+        throw RoiFileError(name + ": cannot be read");
     }
     if (file.bad()) {
-        throw RoiFileError(path + ": cannot be read");
+        throw RoiFileError(name + ": cannot be read");
     }
-    return parseRoiText(text, path);
+    return parseRoiText(text, name);
 }
