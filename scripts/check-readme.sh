@@ -17,7 +17,8 @@
 #                                  main job works; then every "ctest --preset linux ..." command
 #                                  of the test table, run as written, either passes with as many
 #                                  tests as in the complete build, or fails and says what to
-#                                  build. Needs the complete linux build (for those counts).
+#                                  build. And a missing package is installed through sudo, and
+#                                  said first. Needs the complete linux build (for the counts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -131,6 +132,21 @@ quick-start)
   (cd "$work" && "${as_user[@]}" bash scripts/merge-examples.sh) >"$work.main-job.log" 2>&1 ||
     { cat "$work.main-job.log" >&2; rm -f "$work.main-job.log"; fail "the quick start's main job failed"; }
   rm -f "$work.main-job.log"
+
+  # A package missing, for someone who is not root: installed through sudo, said first. The
+  # stand-ins on PATH make tidy look missing and record what sudo is asked to run.
+  mkdir -p "$work/stand-ins"
+  printf '%s\n' '#!/bin/bash' '[[ "${*: -1}" == tidy ]] && exit 1' 'exec /usr/bin/dpkg-query "$@"' \
+    >"$work/stand-ins/dpkg-query"
+  printf '%s\n' '#!/bin/bash' "echo \"sudo \$*\" >>$work/stand-ins/sudo.log" >"$work/stand-ins/sudo"
+  chmod 755 "$work/stand-ins"/*
+  [[ -z "$user" ]] || chown -R "$user:" "$work/stand-ins"
+  said="$(cd "$work" && "${as_user[@]}" env PATH="$work/stand-ins:$PATH" bash scripts/install-deps.sh 2>&1)" ||
+    fail "install-deps failed with a package missing:"$'\n'"$said"
+  [[ "$said" == *"missing packages: tidy; installing them with sudo"* &&
+    "$(cat "$work/stand-ins/sudo.log")" == *"sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends tidy"* ]] ||
+    fail "install-deps does not install a missing package through sudo, said first:"$'\n'"$said"
+  echo "check-readme: a missing package is installed through sudo, and said first"
 
   checked=0
   while IFS= read -r command; do
