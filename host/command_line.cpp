@@ -31,7 +31,8 @@ ROIs (in the order given):
 The run:
   --time-points N          the run's expected number of time points (default 5)
   --stop-at T              the run stops after time point T, before it is
-                           complete; the plug-in sees an aborted run
+                           complete (T less than --time-points); the plug-in
+                           sees an aborted run
   --completed              start the plug-in on a run that is already complete;
                            the host then only ends the run
   --runs N                 play N runs, one after the other (default 1)
@@ -300,7 +301,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (scenario.pluginPath.empty()) {
             scenario.pluginPath = argument;
         } else {
-            line.roiSources.push_back({argument, {}});
+            line.roiSources.push_back({argument, {}, i});
         }
     }
 
@@ -313,10 +314,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (!stopAtGiven) {
         scenario.stopAtTimePoint = scenario.expectedTimePoints;
     } else if (scenario.stopAtTimePoint < 0 ||
-               scenario.stopAtTimePoint > scenario.expectedTimePoints) {
+               scenario.stopAtTimePoint >= scenario.expectedTimePoints) {
+        // A run that stops at its last time point is complete: --stop-at gives an aborted run.
         throw CommandLineError("--stop-at " + std::to_string(scenario.stopAtTimePoint) +
                                " is outside the run of " +
-                               counted(scenario.expectedTimePoints, "time point"));
+                               counted(scenario.expectedTimePoints, "time point") +
+                               ": a run that stops early stops before its last time point");
     }
     if (scenario.startOnCompletedRun && stopAtGiven) {
         throw CommandLineError("--completed and --stop-at contradict each other");

@@ -17,6 +17,7 @@ struct CommandLineError : std::runtime_error {
 struct RoiSource {
     std::string roiFile;
     HostRoi roi;
+    std::size_t argument = 0; // for a file: its index among the arguments parsed
 };
 
 struct CommandLine {

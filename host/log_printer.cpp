@@ -5,13 +5,17 @@
 #include <utility>
 
 std::string renderLogLine(std::string_view html, bool styled) {
-    // Each tag and what it becomes: an ANSI escape when styled, nothing otherwise.
-    static const std::array<std::pair<std::string_view, std::string_view>, 5> kTags = {{
+    // Each tag and what it becomes: an ANSI escape when styled, nothing otherwise. The entities
+    // (a file name written as text) always become the characters they stand for.
+    static const std::array<std::pair<std::string_view, std::string_view>, 8> kTags = {{
         {"<b>", "\x1b[1m"},
         {"</b>", "\x1b[22m"},
         {"<i>", "\x1b[3m"},
         {"</i>", "\x1b[23m"},
         {"<br>", "\n"},
+        {"&amp;", "&"},
+        {"&lt;", "<"},
+        {"&gt;", ">"},
     }};
 
     std::string text;
@@ -20,7 +24,7 @@ std::string renderLogLine(std::string_view html, bool styled) {
         bool matched = false;
         for (const auto& [tag, replacement] : kTags) {
             if (html.substr(i, tag.size()) == tag) {
-                if (styled || tag == "<br>") {
+                if (styled || tag[0] != '<' || tag == "<br>") {
                     text += replacement;
                 }
                 i += tag.size();

@@ -6,5 +6,6 @@
 
 // Renders one log line's HTML for a terminal: <b> and <i> become bold and italic when `styled`
 // (plain text otherwise), <br> becomes a line break (a closing one is dropped: every log line
-// ends a line anyway). Other text is kept as it is.
+// ends a line anyway), and &amp;, &lt; and &gt; the characters they stand for. Other text is
+// kept as it is.
 std::string renderLogLine(std::string_view html, bool styled);

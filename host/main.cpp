@@ -6,6 +6,7 @@
 #include "host_session.h"
 #include "log_printer.h"
 #include "nerolt_plugin_interface.h"
+#include "platform/argument_paths.h"
 #include "platform/crash_report.h"
 #include "platform/heap_census.h"
 #include "platform/memory_limit.h"
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -35,15 +37,18 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-// Reads the ROI files and puts every ROI, from files and boxes, in command-line order.
-std::vector<HostRoi> gatherRois(std::vector<RoiSource> sources) {
+// Reads the ROI files and puts every ROI, from files and boxes, in command-line order. A file is
+// opened through its argument's path (`arguments`), which on Windows keeps every character of
+// its name.
+std::vector<HostRoi> gatherRois(std::vector<RoiSource> sources,
+                                const std::vector<std::filesystem::path>& arguments) {
     std::vector<HostRoi> rois;
     for (RoiSource& source : sources) {
         if (source.roiFile.empty()) {
             rois.push_back(std::move(source.roi));
             continue;
         }
-        for (HostRoi& roi : readRoiFile(source.roiFile)) {
+        for (HostRoi& roi : readRoiFile(arguments.at(source.argument), source.roiFile)) {
             rois.push_back(std::move(roi));
         }
     }
@@ -107,7 +112,7 @@ int main(int argc, char** argv) {
             return kDone;
         }
         session.scenario = std::move(line.scenario);
-        session.scenario.rois = gatherRois(std::move(line.roiSources));
+        session.scenario.rois = gatherRois(std::move(line.roiSources), argumentPaths(argc, argv));
         if (session.scenario.pluginsPath.empty()) {
             session.scenario.pluginsPath = folderOf(session.scenario.pluginPath);
         }

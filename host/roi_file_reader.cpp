@@ -28,6 +28,10 @@ public:
         : text_(text), fileName_(fileName) {}
 
     bool atEnd() const { return position_ >= text_.size(); }
+    // Whether only empty lines are left (or nothing at all).
+    bool onlyEmptyLinesLeft() const {
+        return text_.find_first_not_of("\r\n", position_) == std::string_view::npos;
+    }
     long long lineNumber() const { return lineNumber_; }
 
     // The next line, left unread.
@@ -158,9 +162,37 @@ HostVoxel readVoxelLine(LineCursor& cursor) {
     return {coordinates[0], coordinates[1], coordinates[2]};
 }
 
+// What is wrong with a text that is not a ".roi" file as a whole, in the words of the user who
+// saved it; empty when nothing is. These are files a user made or re-saved in an editor: the
+// line-by-line messages would only say "a carriage return inside the line" or "ends early".
+std::string wrongAsAWhole(std::string_view text) {
+    if (text.empty()) {
+        return "the file is empty";
+    }
+    // Windows Notepad's "Unicode": two bytes a character, one of them zero for ASCII text, most
+    // often after a byte-order mark.
+    const bool byteOrderMark16 = text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF";
+    const auto printable = [](char c) { return c >= ' ' && c <= '~'; };
+    const bool zeroInFirstCharacter =
+        text.size() >= 2 &&
+        ((text[0] == '\0' && printable(text[1])) || (printable(text[0]) && text[1] == '\0'));
+    if (byteOrderMark16 || zeroInFirstCharacter) {
+        return "the file is saved as UTF-16 (\"Unicode\" in Notepad): save it as ANSI or UTF-8";
+    }
+    // Classic Mac OS ended each line with a carriage return alone.
+    if (text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos) {
+        return "the lines end in a carriage return alone (old Mac line ends): save the file with "
+               "Windows (CR LF) or Unix (LF) line ends";
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& fileName) {
+    if (const std::string wrong = wrongAsAWhole(text); !wrong.empty()) {
+        throw RoiFileError(fileName + ":1: " + wrong);
+    }
     // Windows Notepad starts a text it saves as UTF-8 with a byte-order mark. It says nothing
     // about the lines, which are ASCII, so it is read as nothing.
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
@@ -181,6 +213,11 @@ std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& file
 
     std::vector<HostRoi> rois;
     for (int list = 0; list < nrOfLists; ++list) {
+        if (cursor.onlyEmptyLinesLeft()) {
+            cursor.fail(cursor.lineNumber() + 1, "NrOfTCPlots says " + std::to_string(nrOfLists) +
+                                                     ", but the file ends after " +
+                                                     counted(list, "block"));
+        }
         // One empty line before the first block, two before every later one.
         readEmptyLine(cursor);
         if (list > 0) {
@@ -225,14 +262,15 @@ std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& file
     return rois;
 }
 
-std::vector<HostRoi> readRoiFile(const std::string& path) {
+std::vector<HostRoi> readRoiFile(const std::filesystem::path& path, const std::string& name) {
     std::error_code ignored; // a path that cannot be looked at is reported when it is opened
     if (std::filesystem::is_directory(path, ignored)) {
-        throw RoiFileError(path + ": is a folder, not a \".roi\" file");
+        throw RoiFileError(name + ": is a folder, not a \".roi\" file");
     }
+    // Opened by the path itself: on Windows by its wide name, so that any name opens.
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        throw RoiFileError(path + ": cannot be opened for reading");
+        throw RoiFileError(name + ": cannot be opened for reading");
     }
     std::string text;
     try {
@@ -240,10 +278,10 @@ std::vector<HostRoi> readRoiFile(const std::string& path) {
     } catch (const std::exception&) {
         // A failed read makes the stream's buffer throw, whatever the stream's exception mask
         // says; so does a file too large for memory.
-        throw RoiFileError(path + ": cannot be read");
+        throw RoiFileError(name + ": cannot be read");
     }
     if (file.bad()) {
-        throw RoiFileError(path + ": cannot be read");
+        throw RoiFileError(name + ": cannot be read");
     }
-    return parseRoiText(text, path);
+    return parseRoiText(text, name);
 }

@@ -3,6 +3,7 @@
 
 #include "host_voxel.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,5 +20,6 @@ struct RoiFileError : std::runtime_error {
 // follow the layout exactly throws RoiFileError.
 std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& fileName);
 
-// Reads and parses the file at `path`; an unreadable file throws RoiFileError too.
-std::vector<HostRoi> readRoiFile(const std::string& path);
+// Reads and parses the file at `path`; an unreadable file throws RoiFileError too. `name` is the
+// path as messages show it.
+std::vector<HostRoi> readRoiFile(const std::filesystem::path& path, const std::string& name);

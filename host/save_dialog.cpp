@@ -12,18 +12,27 @@ bool isAbsolute(const std::string& path) {
     return !path.empty() && (path[0] == '/' || path[0] == '\\' || hasDriveLetter);
 }
 
+// A dialog joins a relative name to its folder with the system's own separator.
+#if defined(_WIN32)
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
 std::string inFolder(const std::string& folder, const std::string& name) {
     if (folder.empty() || isAbsolute(name)) {
         return name;
     }
     const char last = folder.back();
-    return last == '/' || last == '\\' ? folder + name : folder + "/" + name;
+    return last == '/' || last == '\\' ? folder + name : folder + kSeparator + name;
 }
 
+// An answer of nothing but blanks is a cancel, as a dialog's "Save" with an empty name field
+// would be: not a file named "   ".
 SaveDialogAnswer askOnTerminal() {
     std::cerr << "Nerolt:   file name (empty to cancel): " << std::flush;
     std::string name;
-    if (!std::getline(std::cin, name) || name.empty()) {
+    if (!std::getline(std::cin, name) || name.find_first_not_of(" \t\r") == std::string::npos) {
         return std::nullopt;
     }
     return name;

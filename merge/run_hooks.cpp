@@ -10,10 +10,13 @@
 #include "../plugin/hook_guard.h"
 #include "../plugin/host_calls.h"
 #include "../plugin/pelmora_plugin.h"
+#include "log_line_text.h"
+#include "roi_block_bounds.h"
 #include "roi_file_header.h"
 #include "run_log_lines.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 using pelmora::logText;
 
@@ -33,10 +36,13 @@ struct HostTextBuffer {
     }
 };
 
-// The saved-file line must hold the longest name the file-name buffer can carry (its format
-// holds "%s" where the name goes).
+// The saved-file line holds the file name as log text (log_line_text.h), which is at most
+// kLongestEntityLength times as long as the longest name the file-name buffer can carry. Sized
+// for that, the line always holds the whole name (its format holds "%s" where the name goes).
+constexpr std::size_t kEscapedNameBufferSize =
+    (static_cast<std::size_t>(kHostTextBufferSize) - 1) * pelmora::kLongestEntityLength + 1;
 constexpr std::size_t kSavedLineBufferSize =
-    kHostTextBufferSize + sizeof pelmora::kFileNotSavedLine - sizeof "%s";
+    kEscapedNameBufferSize + sizeof pelmora::kFileNotSavedLine - sizeof "%s";
 
 // Values of the ".roi" header for a merged ROI: format version 5, the voxels saved, one list.
 constexpr int kRoiFileVersion = 5;
@@ -77,6 +83,18 @@ void logWhyNotSaved(const pelmora::SaveFailure& failure) {
     std::snprintf(message, sizeof message, pelmora::kSystemReasonLine,
                   systemSaidWhy ? failure.systemMessage : pelmora::kUnknownErrorText);
     logText(message);
+}
+
+// Whether the merged list can be written: every bound of its block must fit the file's 32-bit
+// numbers. Checked before the save dialog, so that the user is not asked for a name that cannot
+// be saved.
+bool boundsFitTheFile(const RoiVoxelList& list) {
+    try {
+        pelmora::boundsOfBlock(list);
+        return true;
+    } catch (const std::out_of_range&) {
+        return false;
+    }
 }
 
 bool runIsComplete() {
@@ -159,6 +177,11 @@ bool PelmoraPlugin::executePostRun() {
             logText(pelmora::kNoVoxelsLine);
             return;
         }
+        if (!boundsFitTheFile(mergedList)) {
+            logText(pelmora::kVoxelOutOfRangeLine);
+            logText(pelmora::kVoxelOutOfRangeAdviceLine);
+            return;
+        }
 
         const RoiFileHeader header(kRoiFileVersion, kSaveVoxelsInROIs, kSaveSortedVoxelList,
                                    kSaveROIMaxPSC, kNrOfTCPlots);
@@ -175,9 +198,11 @@ bool PelmoraPlugin::executePostRun() {
             // The writer works on its own copy of the lists.
             pelmora::SaveFailure failure;
             const bool saved = header.writeRoiFile(roiVoxelLists, chosenName, &failure);
+            char nameAsText[kEscapedNameBufferSize];
+            pelmora::escapeLogText(chosenName, nameAsText, sizeof nameAsText);
             char message[kSavedLineBufferSize];
             std::snprintf(message, sizeof message,
-                          saved ? pelmora::kFileSavedLine : pelmora::kFileNotSavedLine, chosenName);
+                          saved ? pelmora::kFileSavedLine : pelmora::kFileNotSavedLine, nameAsText);
             logText(message);
             if (!saved) {
                 logWhyNotSaved(failure);

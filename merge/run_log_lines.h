@@ -15,10 +15,18 @@ inline constexpr char kPluginsPathLine[] = "Info - Path to Plugins: %s"; // the 
 inline constexpr char kAbortedLine[] = "Aborted";
 inline constexpr char kNotEnoughRoisLine[] = "<b>Not enough ROI's selected!</b><br>";
 inline constexpr char kNoVoxelsLine[] = "<b>No voxels in the selected ROIs!</b><br>";
-// The save: an empty line, the outcome, a blank line, then the completion line.
+// A voxel so far out that a bound of the merged block does not fit the file's 32-bit numbers:
+// found before the save dialog, which then does not open.
+inline constexpr char kVoxelOutOfRangeLine[] =
+    "<b>Not saved: a voxel lies beyond the coordinates a .roi file can hold.</b><br>";
+inline constexpr char kVoxelOutOfRangeAdviceLine[] =
+    "One of the ROIs has a voxel with a coordinate near 2147483647, which is almost always a "
+    "fault in how that ROI was made. Check or redraw the ROIs, then run again.";
+// The save: an empty line, the outcome (the file name written as text: "&", "<" and ">" as
+// "&amp;", "&lt;" and "&gt;", see log_line_text.h), a blank line, then the completion line.
 inline constexpr char kBeforeSaveLine[] = "";
-inline constexpr char kFileSavedLine[] = "File saved: <b>%s</b>";        // the file name as given
-inline constexpr char kFileNotSavedLine[] = "File not saved: <b>%s</b>"; // the file name as given
+inline constexpr char kFileSavedLine[] = "File saved: <b>%s</b>";        // the file name
+inline constexpr char kFileNotSavedLine[] = "File not saved: <b>%s</b>"; // the file name
 inline constexpr char kAfterSaveLine[] = " ";
 inline constexpr char kCompletedLine[] = "<b>Plugin completed processing.</b>";
 
@@ -38,6 +46,12 @@ inline constexpr char kReadOnlyOrInUseLine[] =
 inline constexpr char kSystemReasonLine[] = "The system gave this reason: %s";
 
 // When something keeps a hook from finishing its work (plugin/hook_guard.h).
+// Memory ran out (the list of a very large merge, or its copy for the writer).
+inline constexpr char kOutOfMemoryLine[] =
+    "<b>Out of memory: the merged ROI was not saved.</b><br>";
+inline constexpr char kOutOfMemoryAdviceLine[] =
+    "Nerolt is a 32-bit program and has about 2 GB of memory, however much the computer has. "
+    "Merge fewer or smaller ROIs at a time, or restart Nerolt to free its memory, then run again.";
 inline constexpr char kHostServiceMissingLine[] = "<b>Host service missing: %s</b>"; // its name
 inline constexpr char kPluginErrorLine[] = "<b>Plugin error:</b> %s"; // the error's own text
 inline constexpr char kUnknownErrorText[] = "an unknown error";       // for an error without a text

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 namespace pelmora {
 
@@ -28,6 +29,15 @@ void logFailure(const char* detail) noexcept {
         // The host's log itself failed; there is no one left to tell.
     }
 }
+
+// Logs the out-of-memory lines; a failure of the log itself is dropped, as in logFailure.
+inline void logOutOfMemory() noexcept {
+    try {
+        logText(kOutOfMemoryLine);
+        logText(kOutOfMemoryAdviceLine);
+    } catch (...) {
+    }
+}
 } // namespace detail
 
 // Runs a hook's body. Without tLogText the plug-in cannot tell the user anything, so the hook
@@ -41,6 +51,8 @@ bool guardHook(Body&& body) noexcept {
         body();
     } catch (const MissingHostService& missing) {
         detail::logFailure<kHostServiceMissingLine>(missing.what());
+    } catch (const std::bad_alloc&) {
+        detail::logOutOfMemory();
     } catch (const std::exception& error) {
         detail::logFailure<kPluginErrorLine>(error.what());
     } catch (...) {

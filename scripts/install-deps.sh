@@ -3,6 +3,8 @@
 # both legs: the native toolchain and test libraries, the i686 MinGW-w64 cross compiler for the
 # 32-bit Windows DLL, Wine (32-bit) to run the Windows tests, unzip to unpack the release zip in
 # its test, and tidy to check the help page. Does nothing that is already there.
+#
+# Run it as yourself: it uses sudo for the installation only, and only when something is missing.
 set -euo pipefail
 
 packages=()
@@ -18,16 +20,23 @@ if ((${#packages[@]} == 0)); then
   exit 0
 fi
 
+# Only the installation needs root: as anyone else, through sudo, and said first.
+as_root=()
 if [[ $(id -u) -ne 0 ]]; then
-  echo "install-deps: missing packages: ${packages[*]}" >&2
-  echo "install-deps: run this script as root (or with sudo) to install them" >&2
-  exit 1
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps: missing packages: ${packages[*]}" >&2
+    echo "install-deps: sudo is not installed; install them as root with:" \
+      "su -c 'bash $(realpath "$0")', then run your command again as yourself" >&2
+    exit 1
+  fi
+  echo "install-deps: missing packages: ${packages[*]}; installing them with sudo (it may ask for your password)" >&2
+  as_root=(sudo)
 fi
 
 echo "install-deps: installing ${packages[*]}"
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
+  ${as_root[@]+"${as_root[@]}"} dpkg --add-architecture i386
 fi
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
+${as_root[@]+"${as_root[@]}"} env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+${as_root[@]+"${as_root[@]}"} env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null

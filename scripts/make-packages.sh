@@ -9,6 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/build-folder-owner.sh
+require_own_build_folder make-packages
 bash scripts/install-deps.sh
 
 for preset in linux windows-mingw; do

@@ -11,6 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/build-folder-owner.sh
+require_own_build_folder test-all
 bash scripts/install-deps.sh
 
 echo "== Linux leg"
@@ -22,6 +24,7 @@ echo "== The README's commands and sample output"
 bash scripts/check-readme.sh suites linux
 bash scripts/check-readme.sh commands
 bash scripts/check-readme.sh sample
+bash scripts/check-readme.sh quick-start
 
 echo "== The plug-in author's guide: every command, on the Linux build"
 bash scripts/check-guide.sh linux

@@ -60,12 +60,17 @@ TEST(HostLink, HostShowsTheMetadataOfTheLoadedLibrary) {
 
 TEST(HostLink, HostRejectsBadCommandLinesWithAMessage) {
     const std::vector<std::string> badLines[] = {
-        {"--time-points", "many"}, {"--host-version", "3.0"},
-        {"--roi-box", "0:1,0:1"},  {"--stop-at", "9", "--time-points", "5"},
-        {"--no-such-option"},      {"--save-as"},
+        {"--time-points", "many"},
+        {"--host-version", "3.0"},
+        {"--roi-box", "0:1,0:1"},
+        {"--stop-at", "9", "--time-points", "5"},
+        {"--no-such-option"},
+        {"--save-as"},
+        // Stopping at the last time point would be a complete run, not an aborted one.
+        {"--stop-at", "5", "--time-points", "5"},
     };
     for (const auto& arguments : badLines) {
-        SCOPED_TRACE(arguments[0]);
+        SCOPED_TRACE(::testing::PrintToString(arguments));
         const HostRun run = runNerolt(arguments);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.messages.find("Nerolt: error: "), std::string::npos) << run.messages;

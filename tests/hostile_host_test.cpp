@@ -35,7 +35,7 @@ struct Case {
 };
 
 TEST_F(HostileHost, OddCountsEndInAnOrdinaryLogLine) {
-    const std::string outOfMemory = "<b>Plugin error:</b> std::bad_alloc";
+    const std::string outOfMemory = kOutOfMemoryAdvice;
     const Case cases[] =
     { {"a negative ROI count",
        {"--nr-of-rois-answers", "-5"},

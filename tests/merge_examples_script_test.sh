@@ -1,28 +1,39 @@
 #!/usr/bin/env bash
-# scripts/merge-examples.sh names only a file that its own run saved. Run by ctest in the Linux
-# build (the script builds that one): once as the README says, which saves
-# build/example-output/merged.roi; then with a target folder that does not exist, where the save
-# fails and the file of the first run must not be passed off as this run's.
+# scripts/merge-examples.sh names only a file that its own run saved, and the user's answer to
+# the save dialog wins over the script's. Run by ctest in the Linux build (the script builds that
+# one): first as the README says, which saves build/example-output/merged.roi; then in ways where
+# that file of the first run must not be passed off as this run's.
 set -uo pipefail
 root="$1"
-missing="$(mktemp -d)/missing"
-trap 'rm -rf "$(dirname "$missing")"' EXIT
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
 failures=0
 
-output="$(bash "$root/scripts/merge-examples.sh" 2>&1)"
-status=$?
-if ((status != 0)) || [[ "$output" != *"The merged ROI: build/example-output/merged.roi ("* ]]; then
-  echo "FAILED: the main job (exit $status) did not name the file it saved:"
-  echo "$output"
-  failures=1
-fi
+# expect WHAT STATUS(0|fail) PATTERN -- ARGUMENTS...: runs the script with ARGUMENTS; its output
+# (both streams) must match the glob PATTERN.
+expect() {
+  local what="$1" wanted="$2" pattern="$3"
+  shift 4
+  local output status
+  output="$(bash "$root/scripts/merge-examples.sh" "$@" 2>&1)"
+  status=$?
+  if [[ "$wanted" == 0 && $status -ne 0 ]] || [[ "$wanted" == fail && $status -eq 0 ]] ||
+    [[ "$output" != $pattern ]]; then
+    echo "FAILED: $what: exit $status, and the output does not match $pattern:"
+    echo "$output"
+    failures=1
+  fi
+}
 
-output="$(bash "$root/scripts/merge-examples.sh" --target-folder "$missing" 2>&1)"
-status=$?
-if ((status == 0)) || [[ "$output" == *"The merged ROI"* ]] ||
-  [[ "$output" != *"File not saved"*"this run saved no merged ROI"* ]]; then
-  echo "FAILED: with a missing target folder the script (exit $status) must fail and name no file:"
-  echo "$output"
-  failures=1
-fi
+expect "as the README says" 0 "*The merged ROI: build/example-output/merged.roi (*" --
+expect "a target folder that does not exist" fail \
+  "*File not saved*this run saved no merged ROI: the save failed*" -- \
+  --target-folder "$scratch/missing"
+expect "the user's --cancel" fail "*this run saved no merged ROI: the save dialog was cancelled*" \
+  -- --cancel
+expect "the user's --save-as, in a folder that does not exist" fail \
+  "*File not saved: $scratch/missing/x.roi*this run saved no merged ROI*" -- \
+  --save-as "$scratch/missing/x.roi"
+expect "the user's --save-as" 0 "*File saved: $scratch/own.roi*The merged ROI: $scratch/own.roi (*" \
+  -- --save-as "$scratch/own.roi"
 exit "$failures"

@@ -96,6 +96,23 @@ TEST_F(MergeRun, DialogStartsInTheTargetFolderWithTheRoiFilter) {
         << result.messages;
 }
 
+// A relative answer is taken in the folder the dialog starts in, joined with the system's own
+// separator, as a dialog would give it to the plug-in.
+TEST_F(MergeRun, RelativeAnswerIsJoinedToTheStartFolderWithTheSystemsSeparator) {
+#if defined(_WIN32)
+    const char separator = '\\';
+#else
+    const char separator = '/';
+#endif
+    const std::string folder = scratch_.folder().string();
+    const std::string expected = folder + separator + "relative.roi";
+    const HostRun result =
+        run(with({"--target-folder", folder, "--save-as", "relative.roi"}, kRoisOf2And0And3));
+    ASSERT_EQ(result.exitCode, 0) << result.messages;
+    EXPECT_EQ(result.log, logOf({"", "File saved: <b>" + expected + "</b>", " ", kCompleted}));
+    EXPECT_EQ(readFile(path("relative.roi")), kFileOf2And0And3);
+}
+
 TEST_F(MergeRun, StartedOnACompletedRunMergesAtOnceAndAgainWhenTheRunEnds) {
     // Two dialogs: the first answer is used by the merge in executePreRun, the second by the
     // merge when the host ends the run. Each file holds the ROIs once.
@@ -285,6 +302,22 @@ TEST_F(MergeRun, MalformedRoiFilesAreRefusedWithFileAndLine) {
          "5\r\n",
          "1: expected \"FileVersion:<TAB>value\", found \"FileVersion:\\xC2\\xA05\""},
         {"a file that ends early", header, "9: the file ends early"},
+        // Whole files an editor saved in a form the host does not read, named as such.
+        {"an empty file", "", "1: the file is empty"},
+        {"UTF-16 with a byte-order mark (Notepad's \"Unicode\")",
+         std::string("\xFF\xFE"
+                     "F\0i\0l\0",
+                     8),
+         "1: the file is saved as UTF-16 (\"Unicode\" in Notepad): save it as ANSI or UTF-8"},
+        {"UTF-16 without a byte-order mark", std::string("F\0i\0l\0", 6),
+         "1: the file is saved as UTF-16"},
+        {"old Mac line ends", "FileVersion:\t5\r\rSaveVoxelsInROIs:\t1\r\r",
+         "1: the lines end in a carriage return alone (old Mac line ends): save the file with "
+         "Windows (CR LF) or Unix (LF) line ends"},
+        {"fewer blocks than NrOfTCPlots announces",
+         header + "NrOfTCPlots:\t2000000000\r\n\r\n" + block +
+             "NrOfVoxels:\t1\r\n1\t2\t3\t\r\n\r\n",
+         "19: NrOfTCPlots says 2000000000, but the file ends after 1 block"},
         {"a number with a leading zero",
          header + "NrOfTCPlots:\t1\r\n\r\n" + block + "NrOfVoxels:\t01\r\n1\t2\t3\t\r\n",
          "17: NrOfVoxels: \"01\" is not a valid number"},
@@ -353,7 +386,7 @@ TEST_F(MergeRun, HostMessagesSayOneInTheSingular) {
          "playing a run of 1 time point, with 1 ROI\n"},
         {{"--host-version", "2.0.0", "--info"}, "the plug-in called 1 host service\n"},
         {{"--time-points", "1", "--stop-at", "2"},
-         "--stop-at 2 is outside the run of 1 time point\n"},
+         "--stop-at 2 is outside the run of 1 time point: "},
         // ROI 0 claims a second voxel once, then none: the plug-in asks for one that is not there.
         {{"--roi-box", "1,1,1", "--roi-box", "2,2,2", "--nr-of-voxels-answers", "2,2,0,1,0",
           "--cancel"},

@@ -15,6 +15,8 @@
 namespace {
 
 using merge_expectations::kCompleted;
+using merge_expectations::kOutOfMemory;
+using merge_expectations::kOutOfMemoryAdvice;
 
 class RunHooks : public ::testing::Test {
 protected:
@@ -89,8 +91,9 @@ TEST_F(RunHooks, OutOfMemoryWhileGatheringBecomesALogLine) {
     failing_allocator::failFrom(1);
     EXPECT_TRUE(plugin_.executePostRun());
     failing_allocator::disarm();
-    ASSERT_FALSE(fakeHost().log.empty());
-    EXPECT_EQ(fakeHost().log.back(), "<b>Plugin error:</b> std::bad_alloc");
+    ASSERT_GE(fakeHost().log.size(), 2u);
+    EXPECT_EQ(fakeHost().log[fakeHost().log.size() - 2], kOutOfMemory);
+    EXPECT_EQ(fakeHost().log.back(), kOutOfMemoryAdvice);
     EXPECT_TRUE(filesInFolder().empty());
 
     fakeHost().log.clear();
@@ -127,8 +130,7 @@ TEST_F(RunHooks, EveryAllocationFailurePointIsSurvived) {
             const std::string& last = fakeHost().log.back();
             if (failed) {
                 ++failurePoints;
-                EXPECT_TRUE(last.rfind("<b>Plugin error:</b> ", 0) == 0 || last == kCompleted)
-                    << last;
+                EXPECT_TRUE(last == kOutOfMemoryAdvice || last == kCompleted) << last;
                 if (fs::exists(target_)) {
                     EXPECT_EQ(readFile(target_), complete) << "a file is complete or absent";
                 }
@@ -180,6 +182,68 @@ TEST_F(RunHooks, EveryFailedFileOperationIsLoggedAsNotSaved) {
             << "the reason follows, in the system's words when none of the usual ones fits";
         EXPECT_EQ(readFile(target_), oldFile);
         EXPECT_EQ(filesInFolder(), std::vector<std::string>{"merged.roi"});
+    }
+}
+
+// A voxel so far out that the block's bounds do not fit the file's 32-bit numbers (Right and
+// Bottom lie one past the box, counted from 1: a coordinate of 2147483646 gives 2147483648): the
+// user is told before the save dialog, which does not open, and no file is written.
+TEST_F(RunHooks, VoxelBeyondTheFileBoundsIsReportedBeforeTheDialog) {
+    const std::array<int, 3> farOut[] = {{2147483646, 0, 0}, {0, 2147483646, 0}};
+    for (const auto& voxel : farOut) {
+        SCOPED_TRACE(::testing::PrintToString(voxel));
+        fakeHost().log.clear();
+        fakeHost().dialogs.clear();
+        fakeHost().rois[2].push_back(voxel);
+        EXPECT_TRUE(plugin_.executePostRun());
+        fakeHost().rois[2].pop_back();
+        ASSERT_EQ(fakeHost().log.size(), 2u);
+        EXPECT_EQ(
+            fakeHost().log[0],
+            "<b>Not saved: a voxel lies beyond the coordinates a .roi file can hold.</b><br>");
+        EXPECT_TRUE(fakeHost().dialogs.empty());
+        EXPECT_TRUE(filesInFolder().empty());
+    }
+    fakeHost().rois[2].push_back({2147483645, 2147483645, 2147483645});
+    EXPECT_TRUE(plugin_.executePostRun());
+    EXPECT_EQ(fakeHost().log.back(), kCompleted) << "the largest coordinates that fit are saved";
+}
+
+// The file name is text in the host's HTML log: "&", "<" and ">" become entities, every other
+// byte stays, and the longest name the dialog can give fits whole even when each of its
+// characters grows to "&amp;". (Windows refuses "<" and ">" in a name: there the file is not
+// saved, and the "File not saved" line carries the name the same way.)
+TEST_F(RunHooks, FileNameIsLoggedAsTextNotMarkup) {
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"<i>x.roi", "&lt;i&gt;x.roi"},
+        {"a&amp;b \"c\" 'd'.roi", "a&amp;amp;b \"c\" 'd'.roi"},
+        {"plain-name_1.roi", "plain-name_1.roi"},
+        // 603 characters: the most the 604-byte file-name buffer carries.
+        {std::string(603, '&'),
+         [] {
+             std::string all;
+             for (int i = 0; i < 603; ++i) {
+                 all += "&amp;";
+             }
+             return all;
+         }()},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        fakeHost().log.clear();
+        const bool relative = test.name.size() < 100;
+        fakeHost().saveAnswer = relative ? scratch_.path(test.name) : test.name;
+        const std::string folder = relative ? scratch_.path("") : "";
+        EXPECT_TRUE(plugin_.executePostRun());
+        ASSERT_GE(fakeHost().log.size(), 4u);
+        const std::string& line = fakeHost().log[1];
+        const std::string nameInLog = "<b>" + folder + test.shown + "</b>";
+        EXPECT_TRUE(line == "File saved: " + nameInLog || line == "File not saved: " + nameInLog)
+            << line;
+        EXPECT_EQ(fakeHost().log.back(), kCompleted);
     }
 }
 

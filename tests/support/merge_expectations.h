@@ -11,6 +11,12 @@ inline const std::string kNotEnough = "<b>Not enough ROI's selected!</b><br>";
 inline const std::string kNoVoxels = "<b>No voxels in the selected ROIs!</b><br>";
 inline const std::string kCompleted = "<b>Plugin completed processing.</b>";
 
+// Memory ran out during a merge: these two lines end the log.
+inline const std::string kOutOfMemory = "<b>Out of memory: the merged ROI was not saved.</b><br>";
+inline const std::string kOutOfMemoryAdvice =
+    "Nerolt is a 32-bit program and has about 2 GB of memory, however much the computer has. "
+    "Merge fewer or smaller ROIs at a time, or restart Nerolt to free its memory, then run again.";
+
 // Why a file was not saved: the line after "File not saved: <b>NAME</b>".
 inline const std::string kFolderMissing =
     "The folder does not exist. Choose an existing folder, or create it first.";
