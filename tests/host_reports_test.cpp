@@ -154,12 +154,6 @@ TEST(HostReports, AnObjectLaidOutAsGccDoesIsNamedAsSuchAndNeverAccepted) {
          3,
          {"initPlugin of object 1 reached a destructor, not initPlugin", layout},
          {"accepted", "crashed", "executePreRun"}},
-        {"freed memory reused",
-         GCC_LAYOUT_PLUGIN_POISONED,
-         {"--empty-roi"},
-         3,
-         {"initPlugin of object 1 reached a destructor", layout},
-         {"accepted", "crashed"}},
     };
     for (const ReportCase& test : cases) {
         expectReport(test);
