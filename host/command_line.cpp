@@ -91,9 +91,10 @@ Output:
 Validating a plug-in:
   --validate               play the scenarios a plug-in should pass, each in a
                            process of its own: a complete run, an already
-                           complete run, an aborted run, two objects in turn,
-                           several runs per object, a cancelled save dialog,
-                           hostile counts, unterminated buffers, a stack
+                           complete run, an aborted run, two objects in turn
+                           and at once, several runs per object, a cancelled
+                           save dialog, hostile counts (negative, far beyond
+                           the ROIs held), unterminated buffers, a stack
                            aligned to 4 bytes (32-bit x86), every one with
                            --check-heap where it works (Windows). One line per
                            scenario says what went wrong and how to fix it.

@@ -13,6 +13,13 @@
 
 namespace {
 
+// Under the sanitizers their own reports replace the host's crash report, by design.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -72,6 +79,9 @@ TEST(HostReports, AHookThatEndsTheProcessIsNamedOnceWithItsOwnStatus) {
 }
 
 TEST(HostReports, ACrashNamesTheCallTheModuleAndTheOffset) {
+    if (kSanitized) {
+        GTEST_SKIP() << "the sanitizers report the crash themselves";
+    }
     expectReport({"a write through a null pointer on an aborted run",
                   MISTAKEN_PLUGIN_CRASHES_WHEN_ABORTED,
                   {"--empty-roi", "--time-points", "5", "--stop-at", "2"},
@@ -183,6 +193,9 @@ protected:
 };
 
 TEST_F(Validator, ACrashFailsItsScenarioOnlyAndTheReportSaysWhyAndHowToFix) {
+    if (kSanitized) {
+        GTEST_SKIP() << "the sanitizers report the crash themselves";
+    }
     const HostRun run =
         runNeroltCommand({"--validate", nativePath(MISTAKEN_PLUGIN_CRASHES_WHEN_ABORTED)});
     EXPECT_EQ(run.exitCode, 8) << run.messages;
