@@ -18,6 +18,7 @@
 #include "save_dialog.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <type_traits>
@@ -71,14 +72,39 @@ const HostRoi* roiAt(int index) {
     return &rois[static_cast<std::size_t>(index)];
 }
 
+// The host's own failure inside a service, such as running out of memory while the plug-in holds
+// most of it, must not reach the plug-in as an exception of its own: it ends the host, named as
+// the host's. Nothing here allocates.
+[[noreturn]] void hostFailedIn(const char* service, const char* what) {
+    std::cout.flush();
+    printContractViolations();
+    std::cerr << "Nerolt: the stand-in host failed while answering " << service << " during "
+              << describedContext() << ": " << what
+              << ". This is the host's failure, not the plug-in's" << std::endl;
+    std::_Exit(kExitHostFailed);
+}
+
+// Runs a service's answer; an exception from it ends the host (hostFailedIn).
+template <typename Answer>
+auto answering(const char* service, Answer answer) noexcept -> decltype(answer()) {
+    try {
+        return answer();
+    } catch (const std::exception& error) {
+        hostFailedIn(service, error.what());
+    }
+}
+
 [[noreturn]] void notOffered(const char* service) {
     served(service);
-    endHostNow(kExitServiceNotOffered,
-               std::string("the plug-in called ") + service + " during " + describedContext() +
-                   ": the real host offers this service, but this stand-in host does not (it "
-                   "knows the contracts of ten services only: " +
-                   kOfferedServices + "). Test what the plug-in does with " + service +
-                   " in the real host");
+    answering(service, [service] {
+        endHostNow(kExitServiceNotOffered,
+                   std::string("the plug-in called ") + service + " during " + describedContext() +
+                       ": the real host offers this service, but this stand-in host does not (it "
+                       "knows the contracts of ten services only: " +
+                       kOfferedServices + "). Test what the plug-in does with " + service +
+                       " in the real host");
+    });
+    std::_Exit(kExitHostFailed); // not reached: endHostNow does not return
 }
 
 } // namespace
@@ -97,26 +123,30 @@ NEROLT_SERVICE void tGetPluginsPath(char* path) {
 }
 
 NEROLT_SERVICE void tLogText(const char* text) {
-    const HostSession& session = served("tLogText");
-    if (session.scenario.rawHtml) {
-        std::cout << text << '\n';
-    } else {
-        std::cout << renderLogLine(text, session.styledLog) << '\n';
-    }
-    std::cout.flush();
+    answering("tLogText", [text] {
+        const HostSession& session = served("tLogText");
+        if (session.scenario.rawHtml) {
+            std::cout << text << '\n';
+        } else {
+            std::cout << renderLogLine(text, session.styledLog) << '\n';
+        }
+        std::cout.flush();
+    });
 }
 
 NEROLT_SERVICE void tGetSaveFileName(const char* title, char* startFolder, const char* filter,
                                      char* fileName) {
-    const SaveDialogAnswer answer =
-        showSaveDialog(served("tGetSaveFileName"), title, startFolder, filter);
-    std::string name = answer ? *answer : std::string();
-    if (name.size() >= static_cast<std::size_t>(kHostTextBufferSize)) {
-        std::cerr << "Nerolt:   the name does not fit the plug-in's " << kHostTextBufferSize
-                  << "-byte buffer: cancelled\n";
-        name.clear();
-    }
-    fillBuffer(fileName, kHostTextBufferSize, name);
+    answering("tGetSaveFileName", [=] {
+        const SaveDialogAnswer answer =
+            showSaveDialog(served("tGetSaveFileName"), title, startFolder, filter);
+        std::string name = answer ? *answer : std::string();
+        if (name.size() >= static_cast<std::size_t>(kHostTextBufferSize)) {
+            std::cerr << "Nerolt:   the name does not fit the plug-in's " << kHostTextBufferSize
+                      << "-byte buffer: cancelled\n";
+            name.clear();
+        }
+        fillBuffer(fileName, kHostTextBufferSize, name);
+    });
 }
 
 NEROLT_SERVICE int tGetCurrentTimePoint() {

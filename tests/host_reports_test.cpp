@@ -150,6 +150,17 @@ TEST(HostReports, TheHostsOwnFailuresAreNeverThePluginsAndRunNothing) {
     for (const ReportCase& test : cases) {
         expectReport(test);
     }
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+    // The plug-in's 64 MiB log line fits under the limit; the host's rendering of it does not
+    // (rendered, not raw: the host needs a copy). The exception must not reach the plug-in.
+    const HostRun run = runNeroltCommand(
+        {MISTAKEN_PLUGIN_LOGS_A_LONG_LINE, "--memory-limit", "112", "--empty-roi"});
+    EXPECT_EQ(run.exitCode, 7) << run.messages;
+    EXPECT_TRUE(contains(run.messages, "the stand-in host failed while answering tLogText during "
+                                       "executePreRun of object 1: std::bad_alloc"))
+        << run.messages;
+    EXPECT_FALSE(contains(run.messages, "ended the host")) << run.messages;
+#endif
 }
 
 #if defined(_WIN32)
