@@ -88,13 +88,18 @@ bool PluginObject::call(NeroltObjectCall operation) {
         return false;
     }
     const void* tableBefore = tableOf(object_);
+    const bool onTheHeap = isHeapBlockInUse(object_);
     const NeroltCallOutcome outcome = callAndCheck(operation);
-    // A call into a live object leaves its table alone; only a destructor changes it (to the
-    // base class's table), and a freed block gets the heap's own notes in its first bytes.
-    if (tableOf(object_) != tableBefore) {
+    // A call into a live object neither frees it nor changes its table: only a destructor does
+    // (a base class's destructor sets the base's table, and a freed block may get the heap's own
+    // notes in its first bytes).
+    const bool freed = onTheHeap && !isHeapBlockInUse(object_);
+    if (freed || tableOf(object_) != tableBefore) {
         session_.contractViolations.push_back(
             describe(operation) + " reached a destructor, not " + nameOfObjectCall(operation) +
-            ": the object's table of operations changed during the call. " + kGccLayoutExplained);
+            (freed ? ": the call freed the object. "
+                   : ": the object's table of operations changed during the call. ") +
+            kGccLayoutExplained);
         trace(operation, outcome, ": destroyed the object");
         object_ = nullptr; // gone: the host must not call or delete it again
         destroyed_ = true;

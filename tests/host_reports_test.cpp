@@ -165,15 +165,17 @@ TEST(HostReports, TheHostsOwnFailuresAreNeverThePluginsAndRunNothing) {
 
 #if defined(_WIN32)
 TEST(HostReports, AnObjectLaidOutAsGccDoesIsNamedAsSuchAndNeverAccepted) {
-    // The host's initPlugin lands in GCC's deleting destructor: the object is destroyed (its
-    // table changes) and, as an author writes it, freed. The host says so and calls it no more.
+    // The host's initPlugin lands in GCC's deleting destructor: the object is destroyed and, as
+    // an author writes it, freed (GCC's destructor need not even touch its table, so the host
+    // asks the heap). The host says so and calls it no more.
     const std::string layout = "laid out as GCC lays it out";
     const ReportCase cases[] = {
         {"a class on a base of the author's own",
          GCC_LAYOUT_PLUGIN_DERIVED,
          {"--empty-roi"},
          3,
-         {"initPlugin of object 1 reached a destructor, not initPlugin", layout},
+         {"initPlugin of object 1 reached a destructor, not initPlugin: the call freed the object",
+          layout},
          {"accepted", "crashed", "executePreRun"}},
     };
     for (const ReportCase& test : cases) {
