@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <iterator>
 #include <random>
@@ -56,15 +57,18 @@ std::string readAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The first of the host's lines on standard error that holds `marker`, without "Nerolt: ".
-std::string lineWith(const std::string& messages, const std::string& marker) {
-    std::istringstream lines(messages);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.find(marker) != std::string::npos) {
-            return line.rfind("Nerolt: ", 0) == 0 ? line.substr(8) : line;
+// The first of the host's lines on standard error that holds the first of `markers` found,
+// without "Nerolt: ".
+std::string lineWith(const std::string& messages, std::initializer_list<const char*> markers) {
+    for (const char* marker : markers) {
+        std::istringstream lines(messages);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            if (line.find(marker) != std::string::npos) {
+                return line.rfind("Nerolt: ", 0) == 0 ? line.substr(8) : line;
+            }
         }
     }
     return "";
@@ -76,7 +80,7 @@ struct Finding {
 };
 
 Finding contractFinding(const std::string& messages) {
-    const std::string problem = lineWith(messages, "contract violation: ");
+    const std::string problem = lineWith(messages, {"contract violation: "});
     if (problem.find("laid out") != std::string::npos) {
         return {problem, "derive the plug-in class from NeroltPluginInterface of the contract "
                          "header and override its operations; do not declare your own base"};
@@ -103,26 +107,26 @@ Finding findingOf(const ChildOutcome& outcome, const std::string& messages) {
     }
     switch (outcome.exitCode) {
     case kExitPluginUnusable:
-        return {lineWith(messages, "Nerolt: "),
+        return {lineWith(messages, {"error: ", "initPlugin "}),
                 "createPlugin must return a new object, and initPlugin must ask "
                 "tGetVersionOfNerolt and return true for version 3.0.0 or later"};
     case kExitContractBroken:
         return contractFinding(messages);
     case kExitPluginCrashed:
-        return {lineWith(messages, "crashed the host"),
+        return {lineWith(messages, {"crashed the host"}),
                 "map the offset to a line (addr2line -e MODULE OFFSET on Linux; on Windows add "
                 "the image base that objdump -p shows) and check the pointers, buffers and "
                 "counts used there: the host's counts may be negative or huge, and its text "
                 "may fill a buffer to the last byte"};
     case kExitHookEndedHost:
-        return {lineWith(messages, "ended the host"),
+        return {lineWith(messages, {"ended the host"}),
                 "catch every exception inside each hook (std::bad_alloc included) and report it "
                 "with tLogText; never call abort, exit or std::terminate"};
     case kExitServiceNotOffered:
-        return {lineWith(messages, "stand-in host does not"),
+        return {lineWith(messages, {"stand-in host does not"}),
                 "this stand-in host cannot play that path: test it in the real host"};
     case kExitHostFailed:
-        return {lineWith(messages, "stand-in host"),
+        return {lineWith(messages, {"stand-in host"}),
                 "the stand-in host's own failure, not the plug-in's: run the scenario again"};
     default:
         break;
@@ -131,13 +135,19 @@ Finding findingOf(const ChildOutcome& outcome, const std::string& messages) {
         return {"the host was ended by signal " + std::to_string(outcome.signalNumber),
                 "run the scenario's command alone under a debugger"};
     }
-    return {"the host ended with status " + std::to_string(outcome.exitCode),
+    const std::string error = lineWith(messages, {"error: "});
+    return {error.empty() ? "the host ended with status " + std::to_string(outcome.exitCode)
+                          : error,
             "run the scenario's command alone and read the host's messages"};
 }
 
-std::string commandOf(const std::vector<std::string>& arguments) {
+// The scenario's command, to run it alone: the private folder, gone by then, becomes ".".
+std::string commandOf(const std::vector<std::string>& arguments, const std::string& folder) {
     std::string text = "Nerolt";
-    for (const std::string& argument : arguments) {
+    for (std::string argument : arguments) {
+        if (argument.rfind(folder, 0) == 0) {
+            argument = "." + argument.substr(folder.size());
+        }
         text += " " + argument;
     }
     return text;
@@ -185,7 +195,8 @@ int validateIn(const fs::path& folder, const std::string& host, const std::strin
             const Finding finding = findingOf(outcome, readAll(errors));
             std::cout << "  FAIL  " << scenario.name << ": "
                       << (finding.problem.empty() ? "see the command below" : finding.problem)
-                      << ". Fix: " << finding.fix << ". Command: " << commandOf(arguments) << '\n';
+                      << ". Fix: " << finding.fix
+                      << ". Command: " << commandOf(arguments, folder.string()) << '\n';
         }
         std::cout.flush();
     }

@@ -232,19 +232,24 @@ TEST_F(Validator, ACrashFailsItsScenarioOnlyAndTheReportSaysWhyAndHowToFix) {
 
 TEST_F(Validator, EachKindOfMistakeFailsWithItsFix) {
     struct Case {
-        const char* library;
+        std::string library;
+        std::string problem;
         std::string fix;
     };
     const Case cases[] = {
-        {MISTAKEN_PLUGIN_THROWS, "Fix: catch every exception inside each hook"},
-        {MISTAKEN_PLUGIN_CALLS_UNOFFERED, "Fix: this stand-in host cannot play that path"},
+        {MISTAKEN_PLUGIN_THROWS, "executePreRun of object 1 ended the host",
+         "Fix: catch every exception inside each hook"},
+        {MISTAKEN_PLUGIN_CALLS_UNOFFERED, "the plug-in called tGetMeanOfROI during executePostRun",
+         "Fix: this stand-in host cannot play that path"},
+        {temporary_.path("missing-plugin"), "error: cannot load the plug-in",
+         "Fix: createPlugin must return a new object"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.library);
         const HostRun run = runNeroltCommand({"--validate", nativePath(test.library)});
         EXPECT_EQ(run.exitCode, 8) << run.messages;
         ASSERT_GE(run.log.size(), 2u) << run.messages;
-        EXPECT_TRUE(contains(run.log[1], "  FAIL  a complete run: ")) << run.log[1];
+        EXPECT_TRUE(contains(run.log[1], "  FAIL  a complete run: " + test.problem)) << run.log[1];
         EXPECT_TRUE(contains(run.log[1], test.fix)) << run.log[1];
     }
     EXPECT_TRUE(temporary_.names().empty()) << "the validator leaves no file behind";
