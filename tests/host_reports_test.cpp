@@ -58,20 +58,20 @@ TEST(HostReports, AHookThatEndsTheProcessIsNamedOnceWithItsOwnStatus) {
     const std::vector<std::string> noSecondReport = {"returned false", "crashed",
                                                      "initPlugin "
                                                      "refused"};
-    const ReportCase cases[] = {
-        {"an exception escapes",
-         MISTAKEN_PLUGIN_THROWS,
-         {"--empty-roi"},
-         5,
-         {ended},
-         noSecondReport},
-        {"abort()", MISTAKEN_PLUGIN_ABORTS, {"--empty-roi"}, 5, {ended}, noSecondReport},
-        {"std::terminate()",
-         MISTAKEN_PLUGIN_TERMINATES,
-         {"--empty-roi"},
-         5,
-         {ended},
-         noSecondReport},
+    const ReportCase cases[] =
+    { {"an exception escapes", MISTAKEN_PLUGIN_THROWS, {"--empty-roi"}, 5, {ended}, noSecondReport},
+      {"abort()", MISTAKEN_PLUGIN_ABORTS, {"--empty-roi"}, 5, {ended}, noSecondReport},
+      {"std::terminate()", MISTAKEN_PLUGIN_TERMINATES, {"--empty-roi"}, 5, {ended}, noSecondReport},
+#if defined(_WIN32)
+      // A plug-in built with Microsoft's compiler throws through a Windows exception, which
+      // the host's unhandled-exception filter sees by its code.
+      {"an exception thrown as Microsoft's compiler throws",
+       MISTAKEN_PLUGIN_THROWS_AS_MICROSOFT,
+       {"--empty-roi"},
+       5,
+       {ended + ": a C++ exception escaped it"},
+       noSecondReport},
+#endif
     };
     for (const ReportCase& test : cases) {
         expectReport(test);
