@@ -22,7 +22,7 @@ constexpr const char* kGccLayoutExplained =
 // The address of an object's table of operations, which its first bytes hold.
 const void* tableOf(const NeroltPluginInterface* object) {
     const void* table = nullptr;
-    std::memcpy(&table, object, sizeof table);
+    std::memcpy(&table, static_cast<const void*>(object), sizeof table);
     return table;
 }
 
