@@ -211,6 +211,7 @@ int validatePlugin(const std::string& hostPath, const std::string& pluginPath) {
     if (host.empty()) {
         host = hostPath;
     }
+    surviveClosedOutput(); // the private folder is removed even when the report's reader quits
     std::error_code error;
     // The scenarios run in the private folder: the paths given must not depend on where.
     const std::string plugin = fs::absolute(pluginPath, error).string();

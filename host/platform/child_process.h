@@ -19,3 +19,8 @@ ChildOutcome runChildProcess(const std::string& program, const std::vector<std::
 
 // The path of the running executable.
 std::string thisExecutablePath();
+
+// From now on a write to a closed standard output (a reader such as `head` that stopped early)
+// fails instead of ending the process, so that the caller can still clean up (POSIX; Windows
+// already behaves so).
+void surviveClosedOutput();

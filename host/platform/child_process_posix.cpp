@@ -33,6 +33,7 @@ ChildOutcome runChildProcess(const std::string& program, const std::vector<std::
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        signal(SIGPIPE, SIG_DFL); // an ignored signal would stay ignored across exec
         execv(program.c_str(), argv.data());
         _exit(127);
     }
@@ -68,4 +69,8 @@ std::string thisExecutablePath() {
     char path[4096];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+void surviveClosedOutput() {
+    signal(SIGPIPE, SIG_IGN);
 }

@@ -77,3 +77,5 @@ std::string thisExecutablePath() {
     const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
     return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
 }
+
+void surviveClosedOutput() {}
