@@ -58,7 +58,7 @@ run(${EMULATOR} Nerolt.exe ExamplePlugin.dll --roi-box 0:1,0:1,0 --time-points 5
 if(NOT output MATCHES "Time point 5 of 5[\r\n]+ROI 0: 4 voxels")
     message(FATAL_ERROR "the example built from the kit did not log its run:\n${output}${errors}")
 endif()
-if(errors MATCHES "contract violation|crashed|returned false" OR
+if(errors MATCHES "contract violation|crashed|returned false|ended the host|does not offer|without asking|host failed|ran out of memory" OR
    NOT errors MATCHES "delete of object 1: deleted, which freed [0-9]+ bytes in 1 block;")
     message(FATAL_ERROR "the kit's host reported the example built from the kit:\n${errors}")
 endif()

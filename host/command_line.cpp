@@ -5,11 +5,13 @@
 #include "nerolt_host_services.h"
 
 #include <charconv>
+#include <tuple>
 
 namespace {
 
 const char kHelp[] =
     R"(Usage: Nerolt [options] PLUGIN [ROI-FILE...]
+       Nerolt --validate PLUGIN
 
 A stand-in for the Nerolt host, for developing and testing plug-ins without it.
 It loads the plug-in library PLUGIN (PelmoraPlugin.so or PelmoraPlugin.dll), shows
@@ -25,7 +27,9 @@ ROIs (in the order given):
   ROI-FILE                 a ".roi" file; each of its voxel lists is one ROI
   --roi-box X0:X1,Y0:Y1,Z0:Z1
                            an ROI holding every voxel of this box, bounds
-                           included ("7" for 7:7); numbered z, then y, then x
+                           included ("7" for 7:7); numbered z, then y, then x;
+                           at most 40000000 voxels in all boxes on a 32-bit
+                           host, 400000000 on a 64-bit one
   --empty-roi              an ROI without voxels
 
 The run:
@@ -85,16 +89,42 @@ Output:
                            instead of rendering <b>, <i> and <br>
   -h, --help               show this text
 
-Exit status: 0 the run was played; 1 the plug-in could not be loaded or
-created, or initPlugin refused this host; 2 a bad command line or ROI file;
-3 the plug-in broke the host's contract (called a service it must not call,
-let an exception escape, moved the stack pointer, left memory behind);
-4 the plug-in crashed the host (the message names the call).
+Validating a plug-in:
+  --validate               play the scenarios a plug-in should pass, each in a
+                           process of its own: a complete run, an already
+                           complete run, an aborted run, two objects in turn
+                           and at once, several runs per object, a cancelled
+                           save dialog, hostile counts (negative, far beyond
+                           the ROIs held), unterminated buffers, a stack
+                           aligned to 4 bytes (32-bit x86), every one with
+                           --check-heap where it works (Windows). One line per
+                           scenario says what went wrong and how to fix it.
+                           Files the plug-in saves go to a private temporary
+                           folder, removed at the end. Takes no other option.
+
+Exit status:
+  0  the run was played, and the plug-in kept the host's contract
+  1  the plug-in could not be loaded, createPlugin gave no object, or
+     initPlugin refused this host
+  2  a bad command line or ROI file; nothing was run
+  3  the plug-in broke the host's contract: it moved the stack pointer, left
+     memory behind or damaged the heap, or its object is not laid out as the
+     host's compiler lays it out
+  4  the plug-in crashed the host (the message names the call, the module and
+     the offset in it)
+  5  a hook ended the host: an exception escaped it, or it called abort() or
+     std::terminate() (the message names the hook)
+  6  the plug-in called a service of the real host that this stand-in host
+     does not offer (it knows the contracts of ten services only)
+  7  the stand-in host itself failed, such as running out of memory for its
+     ROIs; not the plug-in's fault
+  8  --validate: at least one scenario failed
 
 Examples:
   Nerolt build/linux/bin/PelmoraPlugin.so --info
   Nerolt PelmoraPlugin.so examples/*.roi --target-folder out --save-as merged.roi
   Nerolt PelmoraPlugin.so --roi-box 0:9,0:9,0:4 --roi-box 5:14,5:14,2:6 --stop-at 3
+  Nerolt --validate PelmoraPlugin.so
 )";
 
 int parseInt(const std::string& text, const std::string& what) {
@@ -157,7 +187,21 @@ std::pair<int, int> parseRange(const std::string& text, const std::string& what)
     return {first, last};
 }
 
-HostRoi parseBox(const std::string& text) {
+// The most voxels the host holds in all its boxes together. A 32-bit host has 2 GiB of address
+// space for itself and the plug-in, which copies the voxels it gathers: the host keeps itself to
+// a quarter of it (12 bytes a voxel).
+constexpr long long kMaxBoxVoxels = sizeof(void*) == 4 ? 40'000'000 : 400'000'000;
+constexpr const char* kHostKind = sizeof(void*) == 4 ? "a 32-bit host" : "this host";
+
+long long voxelsIn(const RoiBox& box) {
+    return (static_cast<long long>(box.x1) - box.x0 + 1) *
+           (static_cast<long long>(box.y1) - box.y0 + 1) *
+           (static_cast<long long>(box.z1) - box.z0 + 1);
+}
+
+// `voxelsBefore`: the voxels of the boxes given before this one; the total is checked here, at
+// parse time, so that the host never starts to fill boxes it could not hold.
+RoiBox parseBox(const std::string& text, long long& voxelsBefore) {
     const std::string what = "--roi-box " + text;
     std::vector<std::string> axes;
     std::size_t start = 0;
@@ -169,31 +213,20 @@ HostRoi parseBox(const std::string& text) {
     if (axes.size() != 3) {
         throw CommandLineError(what + ": expected three ranges X0:X1,Y0:Y1,Z0:Z1");
     }
-    const auto [x0, x1] = parseRange(axes[0], what + " (x)");
-    const auto [y0, y1] = parseRange(axes[1], what + " (y)");
-    const auto [z0, z1] = parseRange(axes[2], what + " (z)");
+    RoiBox box;
+    std::tie(box.x0, box.x1) = parseRange(axes[0], what + " (x)");
+    std::tie(box.y0, box.y1) = parseRange(axes[1], what + " (y)");
+    std::tie(box.z0, box.z1) = parseRange(axes[2], what + " (z)");
 
-    // A host reports voxel counts as int: refuse boxes it could not count.
-    const long long count = (static_cast<long long>(x1) - x0 + 1) *
-                            (static_cast<long long>(y1) - y0 + 1) *
-                            (static_cast<long long>(z1) - z0 + 1);
-    constexpr long long kMaxVoxels = 100'000'000;
-    if (count > kMaxVoxels) {
-        throw CommandLineError(what + ": " + std::to_string(count) +
-                               " voxels; the stand-in host holds at most 100000000 per box");
+    const long long count = voxelsIn(box);
+    if (count > kMaxBoxVoxels - voxelsBefore) {
+        throw CommandLineError(what + ": " + std::to_string(count) + " voxels, " +
+                               std::to_string(voxelsBefore + count) + " in all boxes; " +
+                               kHostKind + " holds at most " + std::to_string(kMaxBoxVoxels) +
+                               " (use smaller boxes)");
     }
-
-    HostRoi roi;
-    roi.voxels.reserve(static_cast<std::size_t>(count));
-    for (long long z = z0; z <= z1; ++z) {
-        for (long long y = y0; y <= y1; ++y) {
-            for (long long x = x0; x <= x1; ++x) {
-                roi.voxels.push_back(
-                    {static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)});
-            }
-        }
-    }
-    return roi;
+    voxelsBefore += count;
+    return box;
 }
 
 // The host fills the plug-in's fixed-size buffers; a text that does not fit cannot be answered.
@@ -228,6 +261,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
     Scenario& scenario = line.scenario;
     bool stopAtGiven = false;
+    long long boxVoxels = 0;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -257,9 +291,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--info") {
             scenario.infoOnly = true;
         } else if (argument == "--roi-box") {
-            line.roiSources.push_back({"", parseBox(value())});
+            line.roiSources.push_back({"", parseBox(value(), boxVoxels)});
         } else if (argument == "--empty-roi") {
-            line.roiSources.push_back({"", HostRoi{}});
+            line.roiSources.push_back({"", RoiBox{}});
+        } else if (argument == "--validate") {
+            line.validate = true;
         } else if (argument == "--host-version") {
             const std::string& text = value();
             scenario.version =
@@ -308,6 +344,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (scenario.pluginPath.empty()) {
         throw CommandLineError("no plug-in given: name the plug-in library first");
     }
+    if (line.validate && (arguments.size() != 2 || !line.roiSources.empty())) {
+        throw CommandLineError(
+            "--validate plays its own scenarios: give it the plug-in library and nothing else");
+    }
     if (scenario.expectedTimePoints < 0) {
         throw CommandLineError("--time-points cannot be negative");
     }
@@ -325,6 +365,20 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         throw CommandLineError("--completed and --stop-at contradict each other");
     }
     return line;
+}
+
+HostRoi filledBox(const RoiBox& box) {
+    HostRoi roi;
+    roi.voxels.reserve(static_cast<std::size_t>(voxelsIn(box)));
+    for (long long z = box.z0; z <= box.z1; ++z) {
+        for (long long y = box.y0; y <= box.y1; ++y) {
+            for (long long x = box.x0; x <= box.x1; ++x) {
+                roi.voxels.push_back(
+                    {static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)});
+            }
+        }
+    }
+    return roi;
 }
 
 const char* commandLineHelp() {

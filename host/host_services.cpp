@@ -1,24 +1,35 @@
 // host_services.cpp - the 42 services the stand-in host exports to plug-ins.
 //
 // They carry the names and signatures of the real host's services (nerolt_host_services.h), so
-// a plug-in cannot tell the two hosts apart. The ten services a plug-in may call answer from the
-// host session; a call of any of the other 32 is recorded as a breach of the host's contract.
+// a plug-in cannot tell the two hosts apart. The ten services whose contracts are known answer
+// from the host session. The real host offers the other 32 too, but what they take and give is
+// not known here: a call of one ends the stand-in host with a message that says so, for no
+// answer it could make up would be the real host's.
 //
 // Test builds of the host withhold a service by renaming its definition on the compiler's
 // command line (for example -DtGetBetaMaps=withheld_tGetBetaMaps): the host then lacks that
 // export, as an older or different host would.
+#include "host_ending.h"
 #include "host_export.h"
 #include "host_session.h"
 #include "log_printer.h"
 #include "nerolt_host_services.h"
+#include "platform/crash_report.h"
 #include "save_dialog.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <type_traits>
 
 namespace {
+
+// The names of the services this host offers, for the message about the others.
+#define NEROLT_NAME_CALLED(name, Signature) ", " #name
+#define NEROLT_SKIP_NAME(name)
+const std::string kOfferedServices =
+    std::string(NEROLT_HOST_SERVICES(NEROLT_NAME_CALLED, NEROLT_SKIP_NAME)).substr(2);
 
 // Every service starts by counting its call, and answers from the session.
 HostSession& served(const char* service) {
@@ -61,9 +72,39 @@ const HostRoi* roiAt(int index) {
     return &rois[static_cast<std::size_t>(index)];
 }
 
-void recordViolation(const char* service) {
-    served(service).contractViolations.push_back(std::string("the plug-in called ") + service +
-                                                 ", which plug-ins must not call");
+// The host's own failure inside a service, such as running out of memory while the plug-in holds
+// most of it, must not reach the plug-in as an exception of its own: it ends the host, named as
+// the host's. Nothing here allocates.
+[[noreturn]] void hostFailedIn(const char* service, const char* what) {
+    std::cout.flush();
+    printContractViolations();
+    std::cerr << "Nerolt: the stand-in host failed while answering " << service << " during "
+              << describedContext() << ": " << what
+              << ". This is the host's failure, not the plug-in's" << std::endl;
+    std::_Exit(kExitHostFailed);
+}
+
+// Runs a service's answer; an exception from it ends the host (hostFailedIn).
+template <typename Answer>
+auto answering(const char* service, Answer answer) noexcept -> decltype(answer()) {
+    try {
+        return answer();
+    } catch (const std::exception& error) {
+        hostFailedIn(service, error.what());
+    }
+}
+
+[[noreturn]] void notOffered(const char* service) {
+    served(service);
+    answering(service, [service] {
+        endHostNow(kExitServiceNotOffered,
+                   std::string("the plug-in called ") + service + " during " + describedContext() +
+                       ": the real host offers this service, but this stand-in host does not (it "
+                       "knows the contracts of ten services only: " +
+                       kOfferedServices + "). Test what the plug-in does with " + service +
+                       " in the real host");
+    });
+    std::_Exit(kExitHostFailed); // not reached: endHostNow does not return
 }
 
 } // namespace
@@ -82,26 +123,30 @@ NEROLT_SERVICE void tGetPluginsPath(char* path) {
 }
 
 NEROLT_SERVICE void tLogText(const char* text) {
-    const HostSession& session = served("tLogText");
-    if (session.scenario.rawHtml) {
-        std::cout << text << '\n';
-    } else {
-        std::cout << renderLogLine(text, session.styledLog) << '\n';
-    }
-    std::cout.flush();
+    answering("tLogText", [text] {
+        const HostSession& session = served("tLogText");
+        if (session.scenario.rawHtml) {
+            std::cout << text << '\n';
+        } else {
+            std::cout << renderLogLine(text, session.styledLog) << '\n';
+        }
+        std::cout.flush();
+    });
 }
 
 NEROLT_SERVICE void tGetSaveFileName(const char* title, char* startFolder, const char* filter,
                                      char* fileName) {
-    const SaveDialogAnswer answer =
-        showSaveDialog(served("tGetSaveFileName"), title, startFolder, filter);
-    std::string name = answer ? *answer : std::string();
-    if (name.size() >= static_cast<std::size_t>(kHostTextBufferSize)) {
-        std::cerr << "Nerolt:   the name does not fit the plug-in's " << kHostTextBufferSize
-                  << "-byte buffer: cancelled\n";
-        name.clear();
-    }
-    fillBuffer(fileName, kHostTextBufferSize, name);
+    answering("tGetSaveFileName", [=] {
+        const SaveDialogAnswer answer =
+            showSaveDialog(served("tGetSaveFileName"), title, startFolder, filter);
+        std::string name = answer ? *answer : std::string();
+        if (name.size() >= static_cast<std::size_t>(kHostTextBufferSize)) {
+            std::cerr << "Nerolt:   the name does not fit the plug-in's " << kHostTextBufferSize
+                      << "-byte buffer: cancelled\n";
+            name.clear();
+        }
+        fillBuffer(fileName, kHostTextBufferSize, name);
+    });
 }
 
 NEROLT_SERVICE int tGetCurrentTimePoint() {
@@ -143,10 +188,10 @@ NEROLT_SERVICE void tGetCoordsOfVoxelOfROI(int roi, int voxel, int* x, int* y, i
     *z = coordinates.z;
 }
 
-// The 32 services a plug-in may look up but never call.
+// The 32 services of the real host that this one does not offer.
 #define NEROLT_DEFINE_UNCALLED(name)                                                               \
     NEROLT_SERVICE void name() {                                                                   \
-        recordViolation(#name);                                                                    \
+        notOffered(#name);                                                                         \
     }
 #define NEROLT_SKIP_CALLED(name, Signature)
 NEROLT_OTHER_SERVICES(NEROLT_SKIP_CALLED, NEROLT_DEFINE_UNCALLED)

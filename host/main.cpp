@@ -3,6 +3,8 @@
 // Run `Nerolt --help` for what it does and how to drive it.
 #include "command_line.h"
 #include "counted.h"
+#include "exit_status.h"
+#include "host_ending.h"
 #include "host_session.h"
 #include "log_printer.h"
 #include "nerolt_plugin_interface.h"
@@ -14,23 +16,17 @@
 #include "platform/terminal.h"
 #include "roi_file_reader.h"
 #include "session_player.h"
+#include "validator.h"
 
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 namespace {
-
-enum ExitStatus : int {
-    kDone = 0,
-    kPluginUnusable = 1,
-    kBadInput = 2,
-    kContractBroken = 3,
-    // 4, kExitPluginCrashedHost: the crash report ends the process (platform/crash_report.h).
-};
 
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
@@ -45,7 +41,7 @@ std::vector<HostRoi> gatherRois(std::vector<RoiSource> sources,
     std::vector<HostRoi> rois;
     for (RoiSource& source : sources) {
         if (source.roiFile.empty()) {
-            rois.push_back(std::move(source.roi));
+            rois.push_back(filledBox(source.box));
             continue;
         }
         for (HostRoi& roi : readRoiFile(arguments.at(source.argument), source.roiFile)) {
@@ -74,7 +70,7 @@ int play(HostSession& session) {
     if (!library.isLoaded()) {
         std::cerr << "Nerolt: error: cannot load the plug-in " << scenario.pluginPath << ": "
                   << library.error() << '\n';
-        return kPluginUnusable;
+        return kExitPluginUnusable;
     }
     std::cerr << "Nerolt: loaded " << scenario.pluginPath << '\n';
     showMetadata(library);
@@ -82,7 +78,7 @@ int play(HostSession& session) {
     auto* createPlugin = reinterpret_cast<CreatePluginFunction*>(library.find("createPlugin"));
     if (createPlugin == nullptr) {
         std::cerr << "Nerolt: error: the library exports no createPlugin\n";
-        return kPluginUnusable;
+        return kExitPluginUnusable;
     }
 
     const bool played = playObjects(*createPlugin, session);
@@ -92,36 +88,34 @@ int play(HostSession& session) {
                   << counted(session.missingVoxelRequests, "voxel")
                   << " that the host's answers claimed but the host does not hold\n";
     }
-    for (const std::string& violation : session.contractViolations) {
-        std::cerr << "Nerolt: contract violation: " << violation << '\n';
-    }
+    printContractViolations();
     if (!session.contractViolations.empty()) {
-        return kContractBroken;
+        return kExitContractBroken;
     }
-    return played ? kDone : kPluginUnusable;
+    return played ? kExitPlayed : kExitPluginUnusable;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     HostSession& session = hostSession();
+    CommandLine line;
     try {
-        CommandLine line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-        if (line.showHelp) {
-            std::cout << commandLineHelp();
-            return kDone;
-        }
-        session.scenario = std::move(line.scenario);
-        session.scenario.rois = gatherRois(std::move(line.roiSources), argumentPaths(argc, argv));
-        if (session.scenario.pluginsPath.empty()) {
-            session.scenario.pluginsPath = folderOf(session.scenario.pluginPath);
-        }
+        line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const CommandLineError& error) {
         std::cerr << "Nerolt: error: " << error.what() << "\nTry 'Nerolt --help'.\n";
-        return kBadInput;
-    } catch (const RoiFileError& error) {
-        std::cerr << "Nerolt: error: " << error.what() << "\nNothing was run.\n";
-        return kBadInput;
+        return kExitBadInput;
+    }
+    if (line.showHelp) {
+        std::cout << commandLineHelp();
+        return kExitPlayed;
+    }
+    if (line.validate) {
+        return validatePlugin(argv[0], line.scenario.pluginPath);
+    }
+    session.scenario = std::move(line.scenario);
+    if (session.scenario.pluginsPath.empty()) {
+        session.scenario.pluginsPath = folderOf(session.scenario.pluginPath);
     }
 
     session.styledLog = !session.scenario.rawHtml && standardOutputIsTerminal();
@@ -129,15 +123,28 @@ int main(int argc, char** argv) {
         std::string reason;
         if (!canTakeHeapCensus(reason)) {
             std::cerr << "Nerolt: error: --check-heap: " << reason << '\n';
-            return kBadInput;
+            return kExitBadInput;
         }
     }
+    // The limit comes before the ROIs are filled: they count against it, as the host's own memory.
     if (session.scenario.memoryLimitMiB > 0) {
         std::string reason;
         if (!limitAddressSpace(session.scenario.memoryLimitMiB, reason)) {
             std::cerr << "Nerolt: error: --memory-limit: " << reason << '\n';
-            return kBadInput;
+            return kExitBadInput;
         }
+    }
+    try {
+        session.scenario.rois = gatherRois(std::move(line.roiSources), argumentPaths(argc, argv));
+    } catch (const RoiFileError& error) {
+        std::cerr << "Nerolt: error: " << error.what() << "\nNothing was run.\n";
+        return kExitBadInput;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "Nerolt: error: the stand-in host ran out of memory for its ROIs; nothing was "
+                     "run. This is the host's failure, not the plug-in's: give smaller ROIs"
+                  << (session.scenario.memoryLimitMiB > 0 ? " or a higher --memory-limit" : "")
+                  << ".\n";
+        return kExitHostFailed;
     }
 
     // What the host keeps for the whole session is allocated before any plug-in object exists,
@@ -151,7 +158,11 @@ int main(int argc, char** argv) {
     try {
         return play(session);
     } catch (const std::exception& error) {
-        std::cerr << "Nerolt: error: " << error.what() << '\n';
-        return kPluginUnusable;
+        // Exceptions from the plug-in's calls are handled where they are made: this one is the
+        // host's own.
+        std::cout.flush();
+        std::cerr << "Nerolt: error: the stand-in host failed: " << error.what()
+                  << ". This is the host's failure, not the plug-in's.\n";
+        return kExitHostFailed;
     }
 }

@@ -2,18 +2,40 @@
 #include "plugin_object.h"
 
 #include "counted.h"
+#include "host_ending.h"
 #include "platform/crash_report.h"
 #include "platform/heap_census.h"
 
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
 
 namespace {
 
+// What every report of a wrongly laid-out object ends with.
+constexpr const char* kGccLayoutExplained =
+    "The object is laid out as GCC lays it out (two destructors first), not as the host's "
+    "compiler does: derive the class from NeroltPluginInterface of the contract header, which "
+    "lays out the first slot as the host calls it";
+
+// The address of an object's table of operations, which its first bytes hold.
+const void* tableOf(const NeroltPluginInterface* object) {
+    const void* table = nullptr;
+    std::memcpy(&table, static_cast<const void*>(object), sizeof table);
+    return table;
+}
+
 // What a moved stack pointer means. The callee pops its own arguments in Microsoft's calling
 // convention, so after the call the stack pointer must be where it was before.
-std::string describeDrift(int drift) {
+std::string describeDrift(NeroltObjectCall operation, int drift) {
+    if (operation == kNeroltDeleteObject && drift == -4) {
+        // The flags the host pushes for its delete were left: the slot it called holds a
+        // destructor that takes none, the second of GCC's two.
+        return "left the 4 bytes of the deleting flags on the host's stack: the host's delete "
+               "reached a destructor that takes no flags. " +
+               std::string(kGccLayoutExplained);
+    }
     if (drift < 0) {
         return "left " + counted(-drift, "byte") +
                " on the host's stack that the calling convention says it must pop (the "
@@ -62,7 +84,27 @@ PluginObject::~PluginObject() {
 }
 
 bool PluginObject::call(NeroltObjectCall operation) {
+    if (object_ == nullptr) {
+        return false;
+    }
+    const void* tableBefore = tableOf(object_);
+    const bool onTheHeap = isHeapBlockInUse(object_);
     const NeroltCallOutcome outcome = callAndCheck(operation);
+    // A call into a live object neither frees it nor changes its table: only a destructor does
+    // (a base class's destructor sets the base's table, and a freed block may get the heap's own
+    // notes in its first bytes).
+    const bool freed = onTheHeap && !isHeapBlockInUse(object_);
+    if (freed || tableOf(object_) != tableBefore) {
+        session_.contractViolations.push_back(
+            describe(operation) + " reached a destructor, not " + nameOfObjectCall(operation) +
+            (freed ? ": the call freed the object. "
+                   : ": the object's table of operations changed during the call. ") +
+            kGccLayoutExplained);
+        trace(operation, outcome, ": destroyed the object");
+        object_ = nullptr; // gone: the host must not call or delete it again
+        destroyed_ = true;
+        return false;
+    }
     trace(operation, outcome,
           std::string(" returned ") + (outcome.returned != 0 ? "true" : "false"));
     return outcome.returned != 0;
@@ -90,19 +132,23 @@ NeroltCallOutcome PluginObject::callAndCheck(NeroltObjectCall operation) {
     NeroltCallOutcome outcome{};
     session_.servicesCalledInCall.clear();
     setCrashContext(what.c_str());
+    // Only where the host's calls are compiled for the plug-in's own C++ run time (Linux) can an
+    // exception reach the host; with Microsoft's, it ends the process (platform/crash_report.h).
+    // Either way the real host would end, so this one ends too.
+    const std::string ended = what + " ended the host: an exception escaped it";
+    const std::string rule = "; no exception may leave a hook (catch it inside)";
     try {
         neroltCallPluginObject(object_, operation, session_.scenario.stackOffset, &outcome);
     } catch (const std::exception& error) {
-        // Only where the host's calls are compiled for the plug-in's own C++ run time (Linux):
-        // with Microsoft's, an exception cannot cross into the host and ends the process.
-        session_.contractViolations.push_back("an exception escaped " + what + ": " + error.what());
+        endHostNow(kExitHookEndedHost, ended + " (" + error.what() + ")" + rule);
     } catch (...) {
-        session_.contractViolations.push_back("an exception escaped " + what);
+        endHostNow(kExitHookEndedHost, ended + rule);
     }
     setCrashContext(nullptr);
 
     if (outcome.stackMeasured != 0 && outcome.stackDrift != 0) {
-        session_.contractViolations.push_back(what + " " + describeDrift(outcome.stackDrift));
+        session_.contractViolations.push_back(what + " " +
+                                              describeDrift(operation, outcome.stackDrift));
     }
     return outcome;
 }

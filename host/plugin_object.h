@@ -22,13 +22,16 @@ public:
     PluginObject& operator=(const PluginObject&) = delete;
 
     // Calls one of the five bool operations and returns its result; false also when the call
-    // broke the contract.
+    // broke the contract. An exception that escapes the call ends the host (host_ending.h).
     bool call(NeroltObjectCall operation);
     // Ends the object through its destructor slot, as `delete` in the host does. With the heap
     // check, the trace tells what the delete freed.
     void deleteObject();
 
     int number() const { return number_; }
+    // True when a call destroyed the object instead of doing its job: the object is not laid out
+    // as the host calls it. Such an object is gone and is neither called nor deleted again.
+    bool destroyedByCall() const { return destroyed_; }
 
 private:
     // Makes the call and records what broke the contract.
@@ -42,6 +45,7 @@ private:
     NeroltPluginInterface* object_;
     int number_;
     HostSession& session_;
+    bool destroyed_ = false;
 };
 
 // The operation's name as plug-in authors know it: "initPlugin", ..., "delete".

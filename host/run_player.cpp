@@ -4,25 +4,33 @@
 #include <iostream>
 
 namespace {
-void callHook(PluginObject& plugin, NeroltObjectCall hook) {
-    if (!plugin.call(hook)) {
+// False when the object is gone.
+bool callHook(PluginObject& plugin, NeroltObjectCall hook) {
+    if (!plugin.call(hook) && !plugin.destroyedByCall()) {
         std::cerr << "Nerolt: " << nameOfObjectCall(hook) << " of object " << plugin.number()
                   << " returned false\n";
     }
+    return !plugin.destroyedByCall();
 }
 } // namespace
 
-void playRun(PluginObject& plugin, HostSession& session) {
+bool playRun(PluginObject& plugin, HostSession& session) {
     const Scenario& scenario = session.scenario;
     session.currentTimePoint = scenario.startOnCompletedRun ? scenario.expectedTimePoints : 0;
 
-    callHook(plugin, kNeroltExecutePreRun);
+    if (!callHook(plugin, kNeroltExecutePreRun)) {
+        return false;
+    }
     if (!scenario.startOnCompletedRun) {
         for (int timePoint = 1; timePoint <= scenario.stopAtTimePoint; ++timePoint) {
-            callHook(plugin, kNeroltExecutePreStep);
+            if (!callHook(plugin, kNeroltExecutePreStep)) {
+                return false;
+            }
             session.currentTimePoint = timePoint;
-            callHook(plugin, kNeroltExecutePostStep);
+            if (!callHook(plugin, kNeroltExecutePostStep)) {
+                return false;
+            }
         }
     }
-    callHook(plugin, kNeroltExecutePostRun);
+    return callHook(plugin, kNeroltExecutePostRun);
 }

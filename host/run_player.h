@@ -7,5 +7,6 @@
 // Calls the run hooks as the real host does: executePreRun, then executePreStep and
 // executePostStep around every time point until the run stops, then executePostRun. On a run
 // that is already complete the host only starts and ends it. The session's current time point
-// follows the run. A hook that returns false is reported on standard error.
-void playRun(PluginObject& plugin, HostSession& session);
+// follows the run. A hook that returns false is reported on standard error. False when a hook
+// destroyed the object (a contract violation says so) and the run could not go on.
+bool playRun(PluginObject& plugin, HostSession& session);

@@ -32,6 +32,49 @@ std::string describeRun(const Scenario& scenario) {
     return text + ", with " + counted(static_cast<long long>(scenario.rois.size()), "ROI");
 }
 
+bool askedForVersion(const HostSession& session) {
+    for (const char* service : session.servicesCalledInCall) {
+        if (std::string(service) == "tGetVersionOfNerolt") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Links one object to the host; says on standard error what initPlugin did. False when the
+// object cannot be played: it refused, or the call destroyed it.
+bool linkObject(PluginObject& object, HostSession& session) {
+    const bool accepted = object.call(kNeroltInitPlugin);
+    if (object.destroyedByCall()) {
+        return false; // a contract violation says why
+    }
+    const std::string which = " (object " + std::to_string(object.number()) + ")";
+    const std::string services =
+        "; the plug-in called " + counted(session.serviceCalls, "host service");
+    if (!askedForVersion(session)) {
+        // Only what was asked can be accepted. A host compiled as the real one also gets here
+        // when its call reached another function of an object laid out the wrong way.
+        if (accepted) {
+            std::cerr << "Nerolt: initPlugin returned true without asking the host's version "
+                         "(tGetVersionOfNerolt)"
+                      << which << '\n';
+        } else {
+            std::cerr << "Nerolt: initPlugin refused this host without asking its version "
+                         "(tGetVersionOfNerolt)"
+                      << which << services << '\n';
+        }
+        return accepted;
+    }
+    if (!accepted) {
+        std::cerr << "Nerolt: initPlugin refused this host (" << describeVersion(session.scenario)
+                  << ")" << which << services << '\n';
+        return false;
+    }
+    std::cerr << "Nerolt: initPlugin accepted " << describeVersion(session.scenario) << which
+              << '\n';
+    return true;
+}
+
 // Objects `first` to `first + count - 1`, alive together.
 bool playGeneration(CreatePluginFunction& createPlugin, int first, int count,
                     HostSession& session) {
@@ -44,20 +87,18 @@ bool playGeneration(CreatePluginFunction& createPlugin, int first, int count,
             return false;
         }
         objects.push_back(std::make_unique<PluginObject>(created, number, session));
-        if (!objects.back()->call(kNeroltInitPlugin)) {
-            std::cerr << "Nerolt: initPlugin refused this host (" << describeVersion(scenario)
-                      << "); the plug-in called " << counted(session.serviceCalls, "host service")
-                      << "\n";
+        if (!linkObject(*objects.back(), session)) {
             return false;
         }
     }
-    std::cerr << "Nerolt: initPlugin accepted " << describeVersion(scenario) << '\n';
 
     if (!scenario.infoOnly) {
         std::cerr << "Nerolt: playing " << describeRun(scenario) << '\n';
         for (int run = 0; run < scenario.runs; ++run) {
             for (auto& object : objects) {
-                playRun(*object, session);
+                if (!playRun(*object, session)) {
+                    return false;
+                }
             }
         }
     }

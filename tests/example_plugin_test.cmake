@@ -35,7 +35,7 @@ function(run name expected)
         string(REPLACE ";" "\n    " expected "${expected}")
         string(APPEND found "  the log\n    ${log}\n  instead of\n    ${expected}\n")
     endif()
-    if(messages MATCHES "contract violation|crashed|returned false")
+    if(messages MATCHES "contract violation|crashed|returned false|ended the host|does not offer|without asking|host failed|ran out of memory")
         string(APPEND found "  the host reported: ${CMAKE_MATCH_0}\n")
     endif()
     # The object is the only block the example allocates: delete must free it.

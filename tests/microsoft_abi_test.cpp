@@ -158,18 +158,21 @@ struct WrongLayoutCase {
 TEST(MicrosoftAbi, APluginLaidOutAsGccDoesIsReportedNotCrashedOn) {
     // A plug-in built without the first-slot adaptation: the host's initPlugin lands in GCC's
     // deleting destructor and its delete in GCC's complete destructor, which leaves the pushed
-    // flags on the stack. Once the object's memory is reused, the next call crashes.
+    // flags on the stack. Once the object's memory is reused, a call through it would crash: the
+    // host sees its table changed by initPlugin and calls it no more.
     const WrongLayoutCase cases[] = {
         {"delete leaves the flags on the stack",
          GCC_LAYOUT_PLUGIN,
          {"--info"},
          3,
-         "contract violation: delete of object 1 left 4 bytes on the host's stack"},
-        {"a hook called through the freed object",
+         "contract violation: delete of object 1 left the 4 bytes of the deleting flags on the "
+         "host's stack: the host's delete reached a destructor that takes no flags. The object "
+         "is laid out as GCC lays it out"},
+        {"the object's memory reused after initPlugin destroyed it",
          GCC_LAYOUT_PLUGIN_POISONED,
          {"--empty-roi"},
-         4,
-         "the plug-in crashed the host during executePreRun of object 1: access violation"},
+         3,
+         "contract violation: initPlugin of object 1 reached a destructor, not initPlugin"},
     };
     for (const WrongLayoutCase& test : cases) {
         SCOPED_TRACE(test.what);

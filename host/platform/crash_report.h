@@ -1,13 +1,16 @@
-// crash_report.h - a plug-in that crashes the host is reported by name, not with a debugger.
+// crash_report.h - a plug-in that crashes or aborts the host is reported by name, not with a
+// debugger.
 #pragma once
 
-// The host's exit status when a plug-in crashed it.
-inline constexpr int kExitPluginCrashedHost = 4;
-
-// From now on a crash (an access violation, an illegal instruction, ...) prints "Nerolt: the
-// plug-in crashed the host during <context>: <what happened>" on standard error and ends the
-// process with kExitPluginCrashedHost, instead of a debugger or a system dialog. A handler that
-// is already in place (a sanitizer's, a debugger's) is left alone.
+// From now on:
+//   * a crash (an access violation, an illegal instruction, ...) prints "Nerolt: the plug-in
+//     crashed the host during <context>: <what happened> at <module>+0x<offset>" on standard
+//     error and ends the process with kExitPluginCrashed;
+//   * abort(), which std::terminate() calls and which ends a process when an exception finds no
+//     handler, prints "Nerolt: <context> ended the host: ..." and ends it with
+//     kExitHookEndedHost.
+// Outside any plug-in call either is the stand-in host's own failure (kExitHostFailed). A handler
+// that is already in place (a sanitizer's, a debugger's) is left alone.
 void reportCrashes();
 
 // Names what the host is doing, such as "executePreRun of object 1"; null: not in a plug-in
@@ -16,3 +19,10 @@ void setCrashContext(const char* context);
 
 // The context for the report: the last one set, or "no plug-in call".
 const char* describedContext();
+
+// True while a plug-in call is being made (a context is set).
+bool inPluginCall();
+
+// Writes `value` as "0x" and hexadecimal digits into `text` (at least 19 bytes), without the C
+// library: crash handlers use it. Returns `text`.
+char* formatHexadecimal(unsigned long long value, char* text);

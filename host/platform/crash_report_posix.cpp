@@ -1,11 +1,17 @@
-// crash_report_posix.cpp - signal handlers that name the plug-in call that crashed.
+// crash_report_posix.cpp - signal handlers that name the plug-in call that crashed or aborted.
 //
-// The handler runs on a stack of its own (the crash may be a stack overflow) and uses only
-// async-signal-safe calls: write() and _exit().
+// The handlers run on a stack of their own (the crash may be a stack overflow) and use only
+// write(), _exit() and the dynamic linker's dladdr(), which finds the module of the faulting
+// instruction, so that an author can map the offset to a line (addr2line -e MODULE OFFSET).
 #include "crash_report.h"
+
+#include "exit_status.h"
 
 #include <csignal>
 #include <cstring>
+#include <dlfcn.h>
+#include <initializer_list>
+#include <ucontext.h>
 #include <unistd.h>
 
 namespace {
@@ -17,8 +23,48 @@ void writeError(const char* text) {
     (void)ignored;
 }
 
-void reportAndExit(int signalNumber) {
-    writeError("Nerolt: the plug-in crashed the host during ");
+// The address of the instruction that faulted, from the machine state the kernel saved.
+const void* faultingInstruction(const void* machineState) {
+    const auto* state = static_cast<const ucontext_t*>(machineState);
+#if defined(__x86_64__)
+    return reinterpret_cast<const void*>(state->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__i386__)
+    return reinterpret_cast<const void*>(state->uc_mcontext.gregs[REG_EIP]);
+#elif defined(__aarch64__)
+    return reinterpret_cast<const void*>(state->uc_mcontext.pc);
+#else
+    (void)state;
+    return nullptr;
+#endif
+}
+
+// " at libx.so+0x1139", or " at 0x10, in no loaded module".
+void writeWhere(const void* instruction) {
+    if (instruction == nullptr) {
+        return;
+    }
+    char number[24];
+    Dl_info module{};
+    if (dladdr(instruction, &module) == 0 || module.dli_fname == nullptr) {
+        writeError(" at ");
+        writeError(formatHexadecimal(reinterpret_cast<unsigned long long>(instruction), number));
+        writeError(", in no loaded module (a call through a damaged or freed object?)");
+        return;
+    }
+    const char* slash = std::strrchr(module.dli_fname, '/');
+    writeError(" at ");
+    writeError(slash != nullptr ? slash + 1 : module.dli_fname);
+    writeError("+");
+    writeError(formatHexadecimal(
+        static_cast<unsigned long long>(static_cast<const char*>(instruction) -
+                                        static_cast<const char*>(module.dli_fbase)),
+        number));
+}
+
+void reportCrashAndExit(int signalNumber, siginfo_t*, void* machineState) {
+    writeError(inPluginCall() ? "Nerolt: the plug-in crashed the host during "
+                              : "Nerolt: the stand-in host crashed outside any plug-in call, "
+                                "its own failure, during ");
     writeError(describedContext());
     writeError(": ");
     writeError(signalNumber == SIGSEGV  ? "segmentation fault"
@@ -26,8 +72,39 @@ void reportAndExit(int signalNumber) {
                : signalNumber == SIGILL ? "illegal instruction"
                : signalNumber == SIGFPE ? "arithmetic error"
                                         : "fatal signal");
+    writeWhere(faultingInstruction(machineState));
     writeError("\n");
-    _exit(kExitPluginCrashedHost);
+    _exit(inPluginCall() ? kExitPluginCrashed : kExitHostFailed);
+}
+
+void reportAbortAndExit(int) {
+    if (!inPluginCall()) {
+        writeError("Nerolt: the stand-in host aborted outside any plug-in call: its own failure\n");
+        _exit(kExitHostFailed);
+    }
+    writeError("Nerolt: ");
+    writeError(describedContext());
+    writeError(" ended the host: it called abort() or std::terminate(), or an exception escaped "
+               "it (which ends the process the same way); no exception may leave a hook, and a "
+               "hook must not end the process\n");
+    _exit(kExitHookEndedHost);
+}
+
+// Installs `handler` for `signalNumber` unless someone else's handler is in place.
+void handle(int signalNumber, void (*handler)(int, siginfo_t*, void*)) {
+    struct sigaction current {};
+    if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) {
+        return; // someone else's handler: a sanitizer's reports say more
+    }
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_ONSTACK | SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(signalNumber, &action, nullptr);
+}
+
+void abortHandler(int signalNumber, siginfo_t*, void*) {
+    reportAbortAndExit(signalNumber);
 }
 
 } // namespace
@@ -38,16 +115,8 @@ void reportCrashes() {
     stack.ss_size = sizeof alternateStack;
     sigaltstack(&stack, nullptr);
 
-    const int fatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
-    for (const int signalNumber : fatalSignals) {
-        struct sigaction current {};
-        if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) {
-            continue; // someone else's handler: a sanitizer's reports say more
-        }
-        struct sigaction handler {};
-        handler.sa_handler = &reportAndExit;
-        handler.sa_flags = SA_ONSTACK;
-        sigemptyset(&handler.sa_mask);
-        sigaction(signalNumber, &handler, nullptr);
+    for (const int signalNumber : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
+        handle(signalNumber, &reportCrashAndExit);
     }
+    handle(SIGABRT, &abortHandler);
 }

@@ -1,16 +1,32 @@
-// crash_report_windows.cpp - an unhandled-exception filter instead of a debugger.
+// crash_report_windows.cpp - an unhandled-exception filter and an abort handler instead of a
+// debugger.
 //
-// Without it, a crash inside a plug-in starts the system's debugger, or under Wine its automatic
-// debugger, and a test run could wait for it. The filter writes one line with the Windows API
-// only (the crash may have left the C run time's state broken) and ends the process at once.
+// Without them, a crash inside a plug-in starts the system's debugger, or under Wine its
+// automatic debugger, and a test run could wait for it. The handlers write one line with the
+// Windows API only (the crash may have left the C run time's state broken) and end the process
+// at once.
+//
+// An exception that escapes a hook cannot be caught on the plug-in's side of the call: the
+// host's call frame is compiled for Microsoft's C++ ABI, and GCC's unwinder cannot cross it, so
+// the plug-in's own run time calls std::terminate(), which calls abort(). The C run time
+// (msvcrt.dll) is one for the whole process, so the SIGABRT handler installed here sees the
+// plug-in's abort() too. A C++ exception that travels as a Windows exception (Microsoft's
+// compiler, GCC with SEH unwinding) reaches the filter with its exception code instead.
 #include "crash_report.h"
+
+#include "exit_status.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <cstdio>
+#include <csignal>
+#include <cstring>
 
 namespace {
+
+// The codes under which C++ exceptions travel as Windows exceptions.
+constexpr DWORD kMicrosoftCppException = 0xE06D7363; // "msc"
+constexpr DWORD kGccCppException = 0x20474343;       // "GCC"
 
 const char* describe(DWORD code) {
     switch (code) {
@@ -31,17 +47,83 @@ const char* describe(DWORD code) {
     }
 }
 
+void writeError(const char* text) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(std::strlen(text)), &written,
+              nullptr);
+}
+
+[[noreturn]] void endProcess(int status) {
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+    ExitProcess(static_cast<UINT>(status)); // not reached
+}
+
+[[noreturn]] void reportHookEnded(const char* how) {
+    if (!inPluginCall()) {
+        writeError("Nerolt: the stand-in host aborted outside any plug-in call: its own failure\n");
+        endProcess(kExitHostFailed);
+    }
+    writeError("Nerolt: ");
+    writeError(describedContext());
+    writeError(" ended the host: ");
+    writeError(how);
+    writeError("; no exception may leave a hook, and a hook must not end the process\n");
+    endProcess(kExitHookEndedHost);
+}
+
+// " at PelmoraPlugin.dll+0x1a2b", or " at 0x10, in no loaded module".
+void writeWhere(const void* address) {
+    char number[24];
+    HMODULE module = nullptr;
+    char path[MAX_PATH] = {};
+    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           static_cast<LPCSTR>(address), &module) == 0 ||
+        GetModuleFileNameA(module, path, sizeof path) == 0) {
+        writeError(" at ");
+        writeError(formatHexadecimal(reinterpret_cast<UINT_PTR>(address), number));
+        writeError(", in no loaded module (a call through a damaged or freed object?)");
+        return;
+    }
+    const char* name = path;
+    for (const char* at = path; *at != '\0'; ++at) {
+        if (*at == '\\' || *at == '/') {
+            name = at + 1;
+        }
+    }
+    writeError(" at ");
+    writeError(name);
+    writeError("+");
+    writeError(
+        formatHexadecimal(static_cast<unsigned long long>(static_cast<const char*>(address) -
+                                                          reinterpret_cast<const char*>(module)),
+                          number));
+}
+
 LONG WINAPI reportAndExit(EXCEPTION_POINTERS* exception) {
     const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
-    char line[400];
-    const int length = std::snprintf(
-        line, sizeof line, "Nerolt: the plug-in crashed the host during %s: %s (0x%08lX at %p)\n",
-        describedContext(), describe(record.ExceptionCode),
-        static_cast<unsigned long>(record.ExceptionCode), record.ExceptionAddress);
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(length), &written, nullptr);
-    TerminateProcess(GetCurrentProcess(), kExitPluginCrashedHost);
-    return EXCEPTION_EXECUTE_HANDLER;
+    if (record.ExceptionCode == kMicrosoftCppException ||
+        record.ExceptionCode == kGccCppException) {
+        reportHookEnded("a C++ exception escaped it");
+    }
+    char number[24];
+    writeError(inPluginCall() ? "Nerolt: the plug-in crashed the host during "
+                              : "Nerolt: the stand-in host crashed outside any plug-in call, "
+                                "its own failure, during ");
+    writeError(describedContext());
+    writeError(": ");
+    writeError(describe(record.ExceptionCode));
+    writeError(" (");
+    writeError(formatHexadecimal(record.ExceptionCode, number));
+    writeError(")");
+    writeWhere(record.ExceptionAddress);
+    writeError("\n");
+    endProcess(inPluginCall() ? kExitPluginCrashed : kExitHostFailed);
+}
+
+void reportAbort(int) {
+    reportHookEnded("it called abort() or std::terminate(), or an exception escaped it (which "
+                    "ends the process the same way)");
 }
 
 } // namespace
@@ -49,4 +131,5 @@ LONG WINAPI reportAndExit(EXCEPTION_POINTERS* exception) {
 void reportCrashes() {
     SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     SetUnhandledExceptionFilter(&reportAndExit);
+    std::signal(SIGABRT, &reportAbort);
 }

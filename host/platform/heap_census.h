@@ -17,3 +17,8 @@ struct HeapCensus {
 bool canTakeHeapCensus(std::string& reason);
 
 HeapCensus takeHeapCensus();
+
+// True when `address` is the start of a block in use on the C run time's heap; false when it is
+// not, or where the platform cannot tell (Linux). A block that was in use before a call and is not
+// after it was freed by the call.
+bool isHeapBlockInUse(const void* address);

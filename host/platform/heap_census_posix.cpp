@@ -13,3 +13,7 @@ bool canTakeHeapCensus(std::string& reason) {
 HeapCensus takeHeapCensus() {
     return {};
 }
+
+bool isHeapBlockInUse(const void*) {
+    return false; // glibc cannot be asked safely about a block that may have been freed
+}

@@ -3,6 +3,9 @@
 
 #include <malloc.h>
 
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
 bool canTakeHeapCensus(std::string&) {
     return true;
 }
@@ -19,4 +22,12 @@ HeapCensus takeHeapCensus() {
     }
     census.intact = (status == _HEAPEND || status == _HEAPEMPTY) && _heapchk() == _HEAPOK;
     return census;
+}
+
+bool isHeapBlockInUse(const void* address) {
+    // msvcrt's malloc hands out the blocks of this heap as they are: a block's address is the
+    // object's. HeapValidate checks that one block, and is false for a freed one or for memory
+    // that is not a block of this heap.
+    const auto heap = reinterpret_cast<HANDLE>(_get_heap_handle());
+    return HeapValidate(heap, 0, address) != 0;
 }

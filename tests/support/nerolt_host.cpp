@@ -72,3 +72,9 @@ HostRun runNeroltWithLibrary(const std::string& library,
                              const std::vector<std::string>& arguments) {
     return runHost("", nativePath(library), arguments, 0);
 }
+
+HostRun runNeroltCommand(const std::vector<std::string>& arguments) {
+    const ProcessResult process = runProcess(nativePath(hostExecutable("")), arguments);
+    return {process.exitCode, linesOf(withLineFeeds(process.standardOutput)),
+            withLineFeeds(process.standardError)};
+}

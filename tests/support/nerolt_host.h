@@ -22,5 +22,8 @@ HostRun runNerolt(const std::vector<std::string>& arguments, const std::string& 
 // Runs the default host build with another plug-in library than the built one.
 HostRun runNeroltWithLibrary(const std::string& library, const std::vector<std::string>& arguments);
 
+// Runs the default host build with exactly `arguments` (no plug-in or option added).
+HostRun runNeroltCommand(const std::vector<std::string>& arguments);
+
 // The built plug-in library, as the running platform spells its path.
 std::string pluginLibraryPath();

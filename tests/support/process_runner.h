@@ -20,3 +20,6 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
 // A path from the build system as the running platform spells it: under Wine, a Linux path
 // "/work/x" becomes "Z:\work\x"; elsewhere it is unchanged.
 std::string nativePath(const std::string& path);
+
+// Sets an environment variable of this process, which the programs it runs from then on inherit.
+void setInheritedVariable(const std::string& name, const std::string& value);

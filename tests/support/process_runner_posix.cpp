@@ -2,6 +2,7 @@
 #include "process_runner.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -63,4 +64,8 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
 
 std::string nativePath(const std::string& path) {
     return path;
+}
+
+void setInheritedVariable(const std::string& name, const std::string& value) {
+    setenv(name.c_str(), value.c_str(), 1);
 }

@@ -94,3 +94,7 @@ std::string nativePath(const std::string& path) {
     }
     return windows;
 }
+
+void setInheritedVariable(const std::string& name, const std::string& value) {
+    SetEnvironmentVariableA(name.c_str(), value.c_str());
+}

@@ -1,0 +1,258 @@
+// What the stand-in host says when a plug-in makes a mistake, or when the host itself fails: each
+// report fired by a fixture plug-in that makes the mistake (fixtures/mistaken_plugin.cpp), on
+// both legs, with the exit status of its kind. And the validator, which plays a battery of
+// scenarios each in a process of its own.
+#include "support/nerolt_host.h"
+#include "support/process_runner.h"
+#include "support/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Under the sanitizers their own reports replace the host's crash report, by design.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The file name of a library, as a crash report names its module.
+std::string fileNameOf(const std::string& path) {
+    return path.substr(path.find_last_of("/\\") + 1);
+}
+
+struct ReportCase {
+    const char* what;
+    std::string library; // empty: the built Pelmora library
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::vector<std::string> said;    // each must be in the host's messages
+    std::vector<std::string> notSaid; // none may be
+};
+
+void expectReport(const ReportCase& test) {
+    SCOPED_TRACE(test.what);
+    const HostRun run = test.library.empty() ? runNerolt(test.arguments)
+                                             : runNeroltWithLibrary(test.library, test.arguments);
+    EXPECT_EQ(run.exitCode, test.exitCode) << run.messages;
+    for (const std::string& part : test.said) {
+        EXPECT_TRUE(contains(run.messages, part)) << part << "\n" << run.messages;
+    }
+    for (const std::string& part : test.notSaid) {
+        EXPECT_FALSE(contains(run.messages, part)) << part << "\n" << run.messages;
+    }
+}
+
+TEST(HostReports, AHookThatEndsTheProcessIsNamedOnceWithItsOwnStatus) {
+    // On Linux the host catches the exception; on Windows it cannot cross the call compiled for
+    // Microsoft's ABI, and the plug-in's run time aborts: either way the hook is named, status 5.
+    const std::string ended = "executePreRun of object 1 ended the host";
+    const std::vector<std::string> noSecondReport = {"returned false", "crashed",
+                                                     "initPlugin "
+                                                     "refused"};
+    const ReportCase cases[] =
+    { {"an exception escapes", MISTAKEN_PLUGIN_THROWS, {"--empty-roi"}, 5, {ended}, noSecondReport},
+      {"abort()", MISTAKEN_PLUGIN_ABORTS, {"--empty-roi"}, 5, {ended}, noSecondReport},
+      {"std::terminate()", MISTAKEN_PLUGIN_TERMINATES, {"--empty-roi"}, 5, {ended}, noSecondReport},
+#if defined(_WIN32)
+      // A plug-in built with Microsoft's compiler throws through a Windows exception, which
+      // the host's unhandled-exception filter sees by its code.
+      {"an exception thrown as Microsoft's compiler throws",
+       MISTAKEN_PLUGIN_THROWS_AS_MICROSOFT,
+       {"--empty-roi"},
+       5,
+       {ended + ": a C++ exception escaped it"},
+       noSecondReport},
+#endif
+    };
+    for (const ReportCase& test : cases) {
+        expectReport(test);
+    }
+}
+
+TEST(HostReports, ACrashNamesTheCallTheModuleAndTheOffset) {
+    if (kSanitized) {
+        GTEST_SKIP() << "the sanitizers report the crash themselves";
+    }
+    expectReport({"a write through a null pointer on an aborted run",
+                  MISTAKEN_PLUGIN_CRASHES_WHEN_ABORTED,
+                  {"--empty-roi", "--time-points", "5", "--stop-at", "2"},
+                  4,
+                  {"the plug-in crashed the host during executePostRun of object 1: ",
+                   " at " + fileNameOf(MISTAKEN_PLUGIN_CRASHES_WHEN_ABORTED) + "+0x"},
+                  {}});
+}
+
+TEST(HostReports, AServiceTheStandInDoesNotOfferIsNamedAndNotCalledAViolation) {
+    expectReport({"tGetMeanOfROI",
+                  MISTAKEN_PLUGIN_CALLS_UNOFFERED,
+                  {"--empty-roi"},
+                  6,
+                  {"the plug-in called tGetMeanOfROI during executePostRun of object 1: the real "
+                   "host offers this service, but this stand-in host does not"},
+                  {"contract violation", "must not call"}});
+}
+
+TEST(HostReports, OnlyAnInitPluginThatAskedTheVersionIsSaidToAcceptIt) {
+    const ReportCase cases[] = {
+        {"never asked",
+         MISTAKEN_PLUGIN_SKIPS_VERSION,
+         {"--info"},
+         0,
+         {"initPlugin returned true without asking the host's version"},
+         {"accepted"}},
+        {"asked",
+         MISTAKEN_PLUGIN_THROWS,
+         {"--info"},
+         0,
+         {"initPlugin accepted host version 3.0.0 (object 1)"},
+         {"without asking"}},
+    };
+    for (const ReportCase& test : cases) {
+        expectReport(test);
+    }
+}
+
+TEST(HostReports, TheHostsOwnFailuresAreNeverThePluginsAndRunNothing) {
+    std::vector<ReportCase> cases = {
+        {"a box beyond any host",
+         "",
+         {"--roi-box", "0:999,0:999,0:999"},
+         2,
+         {"1000000000 voxels", "holds at most"},
+         {"loaded"}},
+    };
+#if defined(_WIN32)
+    // 80 million voxels would take 960 MB of a 32-bit host's 2 GiB: refused before it tries.
+    cases.push_back({"a box beyond a 32-bit host",
+                     "",
+                     {"--roi-box", "0:9999,0:7999,0"},
+                     2,
+                     {"a 32-bit host holds at most 40000000"},
+                     {"loaded"}});
+#elif !defined(__SANITIZE_ADDRESS__)
+    // 30 million voxels (360 MB) under an address-space limit of 128 MiB.
+    cases.push_back({"out of memory filling a box",
+                     "",
+                     {"--memory-limit", "128", "--roi-box", "0:999,0:999,0:29"},
+                     7,
+                     {"the stand-in host ran out of memory for its ROIs", "not the plug-in's"},
+                     {"loaded", "contract", "crashed"}});
+#endif
+    for (const ReportCase& test : cases) {
+        expectReport(test);
+    }
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+    // The plug-in's 64 MiB log line fits under the limit; the host's rendering of it does not
+    // (rendered, not raw: the host needs a copy). The exception must not reach the plug-in.
+    const HostRun run = runNeroltCommand(
+        {MISTAKEN_PLUGIN_LOGS_A_LONG_LINE, "--memory-limit", "112", "--empty-roi"});
+    EXPECT_EQ(run.exitCode, 7) << run.messages;
+    EXPECT_TRUE(contains(run.messages, "the stand-in host failed while answering tLogText during "
+                                       "executePreRun of object 1: std::bad_alloc"))
+        << run.messages;
+    EXPECT_FALSE(contains(run.messages, "ended the host")) << run.messages;
+#endif
+}
+
+#if defined(_WIN32)
+TEST(HostReports, AnObjectLaidOutAsGccDoesIsNamedAsSuchAndNeverAccepted) {
+    // The host's initPlugin lands in GCC's deleting destructor: the object is destroyed and, as
+    // an author writes it, freed (GCC's destructor need not even touch its table, so the host
+    // asks the heap). The host says so and calls it no more.
+    const std::string layout = "laid out as GCC lays it out";
+    const ReportCase cases[] = {
+        {"a class on a base of the author's own",
+         GCC_LAYOUT_PLUGIN_DERIVED,
+         {"--empty-roi"},
+         3,
+         {"initPlugin of object 1 reached a destructor, not initPlugin: the call freed the object",
+          layout},
+         {"accepted", "crashed", "executePreRun"}},
+    };
+    for (const ReportCase& test : cases) {
+        expectReport(test);
+    }
+}
+#endif
+
+class Validator : public ::testing::Test {
+protected:
+    // The validator's private folder goes under a folder of the test's own, to see it removed.
+    void SetUp() override {
+#if defined(_WIN32)
+        setInheritedVariable("TMP", temporary_.folder().string());
+#else
+        setInheritedVariable("TMPDIR", temporary_.folder().string());
+#endif
+    }
+    void TearDown() override {
+#if defined(_WIN32)
+        setInheritedVariable("TMP", fs::temp_directory_path().parent_path().string());
+#else
+        setInheritedVariable("TMPDIR", "/tmp");
+#endif
+    }
+
+    ScratchFolder temporary_;
+};
+
+TEST_F(Validator, ACrashFailsItsScenarioOnlyAndTheReportSaysWhyAndHowToFix) {
+    if (kSanitized) {
+        GTEST_SKIP() << "the sanitizers report the crash themselves";
+    }
+    const HostRun run =
+        runNeroltCommand({"--validate", nativePath(MISTAKEN_PLUGIN_CRASHES_WHEN_ABORTED)});
+    EXPECT_EQ(run.exitCode, 8) << run.messages;
+    std::vector<std::string> failed;
+    std::size_t passed = 0;
+    for (const std::string& line : run.log) {
+        if (line.rfind("  FAIL  ", 0) == 0) {
+            failed.push_back(line);
+        }
+        passed += line.rfind("  PASS  ", 0) == 0 ? 1u : 0u;
+    }
+    ASSERT_EQ(failed.size(), 1u) << run.messages;
+    EXPECT_TRUE(contains(failed[0], "  FAIL  an aborted run: the plug-in crashed the host during "
+                                    "executePostRun of object 1"))
+        << failed[0];
+    EXPECT_TRUE(contains(failed[0], ". Fix: map the offset to a line")) << failed[0];
+    EXPECT_GE(passed, 10u) << "the scenarios after the crash were played too";
+    EXPECT_TRUE(contains(run.log.back(), "scenarios passed")) << run.log.back();
+    EXPECT_TRUE(temporary_.names().empty()) << "the validator leaves no file behind";
+}
+
+TEST_F(Validator, EachKindOfMistakeFailsWithItsFix) {
+    struct Case {
+        std::string library;
+        std::string problem;
+        std::string fix;
+    };
+    const Case cases[] = {
+        {MISTAKEN_PLUGIN_THROWS, "executePreRun of object 1 ended the host",
+         "Fix: catch every exception inside each hook"},
+        {MISTAKEN_PLUGIN_CALLS_UNOFFERED, "the plug-in called tGetMeanOfROI during executePostRun",
+         "Fix: this stand-in host cannot play that path"},
+        {temporary_.path("missing-plugin"), "error: cannot load the plug-in",
+         "Fix: createPlugin must return a new object"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.library);
+        const HostRun run = runNeroltCommand({"--validate", nativePath(test.library)});
+        EXPECT_EQ(run.exitCode, 8) << run.messages;
+        ASSERT_GE(run.log.size(), 2u) << run.messages;
+        EXPECT_TRUE(contains(run.log[1], "  FAIL  a complete run: " + test.problem)) << run.log[1];
+        EXPECT_TRUE(contains(run.log[1], test.fix)) << run.log[1];
+    }
+    EXPECT_TRUE(temporary_.names().empty()) << "the validator leaves no file behind";
+}
+
+} // namespace
