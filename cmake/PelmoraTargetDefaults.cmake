@@ -11,6 +11,10 @@ function(pelmora_target_defaults target)
         VISIBILITY_INLINES_HIDDEN ON)
     if(MSVC)
         target_compile_options(${target} PRIVATE /W4 /permissive- /utf-8)
+        # Control-flow guard: indirect calls may only reach the entries of a table the linker
+        # writes. /Brepro: no time stamp in the objects and the binary, the same bytes each time.
+        target_compile_options(${target} PRIVATE /guard:cf /Brepro)
+        target_link_options(${target} PRIVATE /guard:cf /Brepro)
         if(PELMORA_WARNINGS_AS_ERRORS)
             target_compile_options(${target} PRIVATE /WX)
         endif()

@@ -10,7 +10,8 @@ need() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 
 for p in cmake ninja-build g++ binutils clang-format libgtest-dev googletest libbenchmark-dev \
          g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 \
-         wine wine32:i386 valgrind clang libclang-rt-14-dev unzip tidy; do
+         wine wine32:i386 valgrind clang libclang-rt-14-dev unzip tidy \
+         clang-tools-14 llvm-14 libc++-14-dev libwine-dev:i386; do
   need "$p"
 done
 

@@ -23,6 +23,9 @@ bash scripts/check-readme.sh suites linux
 bash scripts/check-readme.sh commands
 bash scripts/check-readme.sh sample
 
+echo "== The windows-msvc preset in Microsoft's compiler's mode (clang-cl), and its binary interface"
+bash scripts/check-msvc-mode.sh
+
 echo "== Linux leg under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset linux-sanitize
 cmake --build --preset linux-sanitize
