@@ -10,10 +10,12 @@ need() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 
 for p in cmake ninja-build g++ binutils clang-format libgtest-dev googletest libbenchmark-dev \
          g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 \
+         g++-mingw-w64-i686-win32 gcc-mingw-w64-i686-win32 \
          wine wine32:i386 valgrind clang libclang-rt-14-dev unzip tidy \
-         clang-tools-14 llvm-14 libc++-14-dev libwine-dev:i386; do
+         clang-tools-14 llvm-14 libc++-14-dev libwine-dev:i386 devscripts osslsigncode; do
   need "$p"
 done
+command -v npx >/dev/null || need npm # any Node.js with npx will do
 
 if ((${#packages[@]} == 0)); then
   exit 0
