@@ -52,7 +52,7 @@ bash scripts/make-packages.sh >"$work/make-unsigned.log" 2>&1 ||
   { cat "$work/make-unsigned.log" >&2; exit 1; }
 mkdir -p "$work/unsigned"
 unzip -q "$packages/$zip_name" -d "$work/unsigned"
-osslsigncode attach-signature -sigin "$work/detached.sig" -in "$work/unsigned/$folder/PelmoraPlugin.dll" \
+osslsigncode attach-signature -sigin "$work/detached.sig" -CAfile "$work/cert.pem" -in "$work/unsigned/$folder/PelmoraPlugin.dll" \
   -out "$work/attached.dll" >/dev/null
 cmp "$work/attached.dll" "$signed_dll" ||
   { echo "check-release: the detached signature on the rebuilt DLL is not the signed DLL" >&2; exit 1; }
