@@ -4,7 +4,8 @@
 #   -DLIBRARY=<the plug-in library among FILES>  -DOBJDUMP=<objdump for the library's format>
 #   -DHOST=<the stand-in host>  [-DEMULATOR=<wine, for a Windows host>]  -DEXAMPLES=<.roi files>
 # Makes the package with CPack, lists and unpacks it with the tool a user has (unzip, tar), checks
-# that every text file in it has its system's line ends (CR LF in the zip, for Notepad; LF in the
+# that it records no building user (no name and owner 0 in the tarball, no owner in the zip), that
+# every text file in it has its system's line ends (CR LF in the zip, for Notepad; LF in the
 # tarball) and that the library in it is stripped, then lets the stand-in host load the unpacked library and
 # merge the example ROIs: the merged file must hold the examples' voxels, in order.
 
@@ -53,6 +54,23 @@ if(NOT listed STREQUAL FILES)
     string(REPLACE ";" "\n  " listed "${listed}")
     string(REPLACE ";" "\n  " FILES "${FILES}")
     message(FATAL_ERROR "${PACKAGE} holds\n  ${listed}\ninstead of\n  ${FILES}")
+endif()
+
+# Whoever packs it: no user's name or number in the archive.
+if(PACKAGE MATCHES "\\.zip$")
+    run(zipinfo -v "${package}")
+    if(output MATCHES "Unix UID/GID")
+        message(FATAL_ERROR "${PACKAGE} records the owner of its files")
+    endif()
+else()
+    # tar shows a recorded user's name ("root/root"), else the numbers.
+    run(tar -tvzf "${package}")
+    string(REGEX MATCHALL "\n[^\n]*" entries "\n${output}")
+    foreach(entry IN LISTS entries)
+        if(NOT entry STREQUAL "\n" AND NOT entry MATCHES "^\n[^ ]+ 0/0 ")
+            message(FATAL_ERROR "${PACKAGE} records an owner other than 0/0:${entry}")
+        endif()
+    endforeach()
 endif()
 
 if(PACKAGE MATCHES "\\.zip$")
