@@ -46,7 +46,7 @@ if(NOT headers MATCHES "BaseRelocationTableSize: 0x[0-9A-F]*[1-9A-F]")
 endif()
 
 # Each section: "Name: .text (...)", then its fields and flags, up to the next section's name.
-# As a list of lines: without the characters a CMake list treats specially (";", "[", "]").
+# As a list of lines: without the characters that mean something in a CMake list (";", "[", "]").
 string(REGEX REPLACE "[][;]" " " lines "${headers}")
 string(REPLACE "\n" ";" lines "${lines}")
 set(section "")
