@@ -4,7 +4,9 @@
 #   -DLIBRARY=<the plug-in library among FILES>  -DOBJDUMP=<objdump for the library's format>
 #   -DHOST=<the stand-in host>  [-DEMULATOR=<wine, for a Windows host>]  -DEXAMPLES=<.roi files>
 # Makes the package with CPack, lists and unpacks it with the tool a user has (unzip, tar), checks
-# that the library in it is stripped, then lets the stand-in host load the unpacked library and
+# that it records no building user (no name and owner 0 in the tarball, no owner in the zip), that
+# every text file in it has its system's line ends (CR LF in the zip, for Notepad; LF in the
+# tarball) and that the library in it is stripped, then lets the stand-in host load the unpacked library and
 # merge the example ROIs: the merged file must hold the examples' voxels, in order.
 
 function(run)
@@ -54,12 +56,56 @@ if(NOT listed STREQUAL FILES)
     message(FATAL_ERROR "${PACKAGE} holds\n  ${listed}\ninstead of\n  ${FILES}")
 endif()
 
+# Whoever packs it: no user's name or number in the archive.
+if(PACKAGE MATCHES "\\.zip$")
+    run(zipinfo -v "${package}")
+    if(output MATCHES "Unix UID/GID")
+        message(FATAL_ERROR "${PACKAGE} records the owner of its files")
+    endif()
+else()
+    # tar shows a recorded user's name ("root/root"), else the numbers.
+    run(tar -tvzf "${package}")
+    string(REGEX MATCHALL "\n[^\n]*" entries "\n${output}")
+    foreach(entry IN LISTS entries)
+        if(NOT entry STREQUAL "\n" AND NOT entry MATCHES "^\n[^ ]+ 0/0 ")
+            message(FATAL_ERROR "${PACKAGE} records an owner other than 0/0:${entry}")
+        endif()
+    endforeach()
+endif()
+
 if(PACKAGE MATCHES "\\.zip$")
     run(unzip -q "${package}" -d "${WORK}/unpacked")
 else()
     run(tar -xzf "${package}" -C "${WORK}/unpacked")
 endif()
 set(library "${WORK}/unpacked/${LIBRARY}")
+
+set(wrong_ends "")
+foreach(file IN LISTS FILES)
+    if(NOT file MATCHES "\\.(txt|md|html)$")
+        continue()
+    endif()
+    # As bytes (file(READ) as text drops CRs), each as " xx".
+    file(READ "${WORK}/unpacked/${file}" bytes HEX)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" " \\1" bytes "${bytes}")
+    string(REGEX MATCHALL " 0a" line_feeds "${bytes}")
+    string(REGEX MATCHALL " 0d 0a" crlfs "${bytes}")
+    string(REGEX MATCHALL " 0d" crs "${bytes}")
+    list(LENGTH line_feeds line_feeds)
+    list(LENGTH crlfs crlfs)
+    list(LENGTH crs crs)
+    if(PACKAGE MATCHES "\\.zip$")
+        if(line_feeds EQUAL 0 OR NOT crlfs EQUAL line_feeds OR NOT crs EQUAL crlfs)
+            list(APPEND wrong_ends "${file}")
+        endif()
+    elseif(NOT crs EQUAL 0)
+        list(APPEND wrong_ends "${file}")
+    endif()
+endforeach()
+if(wrong_ends)
+    message(FATAL_ERROR "these text files of ${PACKAGE} have line ends of another system: "
+                        "${wrong_ends}")
+endif()
 
 run("${OBJDUMP}" -h "${library}")
 if(output MATCHES "\\.debug_[a-z]+")

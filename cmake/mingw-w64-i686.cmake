@@ -1,13 +1,17 @@
 # Cross build for 32-bit Windows with Debian's MinGW-w64 (i686) compilers.
 #
-# The "-posix" compilers use the POSIX thread model, which GoogleTest's std::mutex needs.
+# The "-win32" compilers use Windows' own thread model. With the "-posix" ones, the C++ run time
+# links the POSIX thread library (winpthreads) into the DLL, which adds a TLS callback that runs
+# at load and at every thread start; the plug-in starts no thread and needs none of it. (This
+# GCC's win32 model has no std::mutex or std::thread; GoogleTest's one use of std::mutex gets a
+# stand-in: tests/CMakeLists.txt.)
 # The runtime is linked statically, so the DLL and the executables import only KERNEL32 and
 # msvcrt and run on a bare Windows (or under Wine) without extra DLLs.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-win32)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-win32)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 set(CMAKE_OBJDUMP i686-w64-mingw32-objdump)
 

@@ -11,27 +11,23 @@
 #include "../merge/roi_voxel.h"
 #include "nerolt_plugin_interface.h"
 
-#if defined(_MSC_VER)
-// C4251: the private member's std::vector type has no DLL interface. The host never touches the
-// member (it only sees NeroltPluginInterface), so the warning does not apply.
-#pragma warning(push)
-#pragma warning(disable : 4251)
-#endif
-
-class PELMORA_EXPORT PelmoraPlugin final : public NeroltPluginInterface {
+// The export marker sits on each member the host's binary interface lists, not on the class: a
+// class marked as a whole would also export its table of virtual operations, which the host must
+// not see. plugin_library_exports.txt lists what the library exports.
+class PelmoraPlugin final : public NeroltPluginInterface {
 public:
-    PelmoraPlugin();
+    PELMORA_EXPORT PelmoraPlugin();
     // The object owns its voxel lists and the host never copies it.
     PelmoraPlugin(const PelmoraPlugin&) = delete;
     PelmoraPlugin& operator=(const PelmoraPlugin&) = delete;
     // Releases the gathered voxel lists. Never touches the shared host table.
-    ~PelmoraPlugin() override;
+    PELMORA_EXPORT ~PelmoraPlugin() override;
 
-    bool initPlugin() override;
-    bool executePreRun() override;
-    bool executePreStep() override;
-    bool executePostStep() override;
-    bool executePostRun() override;
+    PELMORA_EXPORT bool initPlugin() override;
+    PELMORA_EXPORT bool executePreRun() override;
+    PELMORA_EXPORT bool executePreStep() override;
+    PELMORA_EXPORT bool executePostStep() override;
+    PELMORA_EXPORT bool executePostRun() override;
 
 private:
     // The voxels gathered by executePostRun: empty until the first completed run, then exactly
@@ -40,7 +36,3 @@ private:
 
     friend struct PelmoraPluginProbe; // lets the tests read roiVoxelLists
 };
-
-#if defined(_MSC_VER)
-#pragma warning(pop)
-#endif

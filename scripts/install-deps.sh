@@ -3,6 +3,8 @@
 # both legs: the native toolchain and test libraries, the i686 MinGW-w64 cross compiler for the
 # 32-bit Windows DLL, Wine (32-bit) to run the Windows tests, unzip to unpack the release zip in
 # its test, and tidy to check the help page. Does nothing that is already there.
+# For the release checks: clang-cl, llvm, libc++ and Wine's headers (Microsoft's compiler's
+# mode), devscripts (hardening-check), osslsigncode, zip and openssl; npm for the workflow check.
 #
 # Run it as yourself: it uses sudo for the installation only, and only when something is missing.
 set -euo pipefail
@@ -11,10 +13,13 @@ packages=()
 need() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed' || packages+=("$1"); }
 
 for p in cmake ninja-build g++ binutils clang-format libgtest-dev googletest libbenchmark-dev \
-         g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 \
-         wine wine32:i386 valgrind clang libclang-rt-14-dev unzip tidy; do
+         binutils-mingw-w64-i686 \
+         g++-mingw-w64-i686-win32 gcc-mingw-w64-i686-win32 \
+         wine wine32:i386 valgrind clang libclang-rt-14-dev unzip tidy \
+         clang-tools-14 llvm-14 libc++-14-dev libwine-dev:i386 devscripts osslsigncode zip openssl; do
   need "$p"
 done
+command -v npx >/dev/null || need npm # any Node.js with npx will do
 
 if ((${#packages[@]} == 0)); then
   exit 0

@@ -29,6 +29,12 @@ bash scripts/check-readme.sh quick-start
 echo "== The plug-in author's guide: every command, on the Linux build"
 bash scripts/check-guide.sh linux
 
+echo "== The windows-msvc preset in Microsoft's compiler's mode (clang-cl), and its binary interface"
+bash scripts/check-msvc-mode.sh
+
+echo "== The workflow for the forge's Windows runners, against the workflow schema"
+bash scripts/check-workflow.sh
+
 echo "== Linux leg under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset linux-sanitize
 cmake --build --preset linux-sanitize
@@ -38,7 +44,7 @@ echo "== Fuzzing (libFuzzer, clang)"
 bash scripts/run-fuzzers.sh
 
 echo "== Windows leg (MinGW-w64 i686, under Wine)"
-if command -v i686-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then
+if command -v i686-w64-mingw32-g++-win32 >/dev/null && command -v wine >/dev/null; then
   # Wine's server and helper processes outlive the tests; end them, or they would hold the
   # output of whoever ran this script open.
   trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
@@ -48,6 +54,8 @@ if command -v i686-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/nul
   ctest --preset windows-mingw
   bash scripts/check-readme.sh suites windows-mingw
   bash scripts/check-guide.sh windows
+  echo "== The release: signed, checked, and the same bytes from a second build in another folder"
+  bash scripts/check-release.sh
 elif [[ "${CI:-}" == "true" ]]; then
   echo "test-all: the MinGW-w64 i686 compiler or Wine is missing; the Windows leg cannot run" >&2
   exit 1
