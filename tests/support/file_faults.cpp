@@ -52,6 +52,14 @@ const FileOperations faultyOperations{
         const bool fails = failsNow(Operation::close);
         return systemFileOperations().close(file) && !fails;
     },
+    // Only where the system moves open files.
+    systemFileOperations().moveOpenFile == nullptr
+        ? nullptr
+        : +[](FileHandle file, const char* to) {
+              return failsNow(Operation::moveOpenFile, to)
+                         ? pelmora::platform::MoveResult::failed
+                         : systemFileOperations().moveOpenFile(file, to);
+          },
     [](const char* from, const char* to) {
         return !failsNow(Operation::replace, to) && systemFileOperations().replaceFile(from, to);
     },
@@ -73,9 +81,9 @@ const FileOperations faultyOperations{
 } // namespace
 
 void PrintTo(Operation operation, std::ostream* out) {
-    static const char* const names[] = {"ResolveLinks", "Create",     "AdoptPermissions",
-                                        "Write",        "Sync",       "Close",
-                                        "Replace",      "SyncFolder", "Remove"};
+    static const char* const names[] = {"ResolveLinks", "Create", "AdoptPermissions", "Write",
+                                        "Sync",         "Close",  "MoveOpenFile",     "Replace",
+                                        "SyncFolder",   "Remove"};
     *out << names[static_cast<int>(operation)];
 }
 

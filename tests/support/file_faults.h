@@ -19,6 +19,7 @@ enum class Operation {
     write,
     sync,
     close,
+    moveOpenFile, // through the file's handle (Windows)
     replace,
     syncFolder,
     remove,
