@@ -169,6 +169,35 @@ TEST(RoiFileReplacement, TheFolderIsSyncedAfterTheMove) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"merged.roi"});
 }
 
+// Where the file system cannot move an open file (Windows, some network shares), the writer
+// closes the file and moves it by name; a failure there still leaves nothing behind.
+TEST(RoiFileReplacement, FileSystemsThatCannotMoveAnOpenFileGetItMovedByName) {
+    if (pelmora::platform::systemFileOperations().moveOpenFile == nullptr) {
+        GTEST_SKIP() << "files are moved by name only here";
+    }
+    const RoiFileHeader header(5, 1, 0, 0, 1);
+    const RoiVoxelLists lists{{RoiVoxel{1.0f, 1, 2, 3}}};
+    ScratchFolder folder;
+    const std::string path = folder.path("merged.roi");
+    writeFile(path, oldFile);
+
+    Fault cannotMoveOpen{Operation::moveOpenFile, 1, Persistence::fromThenOn};
+    cannotMoveOpen.failedMove = pelmora::platform::MoveResult::notSupported;
+    EXPECT_TRUE(writeWithFault(cannotMoveOpen, header, lists, path));
+    EXPECT_TRUE(cannotMoveOpen.injected);
+    EXPECT_NE(readFile(path), oldFile);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"merged.roi"});
+
+    // And when the move by name is refused (a folder stands at the target): no temporary file.
+    ScratchFolder another;
+    const std::string folderPath = another.path("merged.roi");
+    roi_file_test::fs::create_directory(folderPath);
+    Fault againCannotMoveOpen{Operation::moveOpenFile, 1, Persistence::fromThenOn};
+    againCannotMoveOpen.failedMove = pelmora::platform::MoveResult::notSupported;
+    EXPECT_FALSE(writeWithFault(againCannotMoveOpen, header, lists, folderPath));
+    EXPECT_EQ(another.names(), std::vector<std::string>{"merged.roi"});
+}
+
 TEST(RoiFileReplacement, TakenTemporaryNamesAreSkipped) {
     const RoiFileHeader header(5, 1, 0, 0, 1);
     const RoiVoxelLists lists{{RoiVoxel{1.0f, 1, 2, 3}}};

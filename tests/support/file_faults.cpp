@@ -3,6 +3,11 @@
 
 #include "platform/file_operations_for_tests.h"
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace file_faults {
 
 namespace {
@@ -25,6 +30,16 @@ bool failsNow(Operation operation, const char* path = "") {
         activeFault->injectedPath = path;
     }
     return fails;
+}
+
+// What the system's moveOpenFile does before it says "not supported": the file stays when closed.
+void keepWhenClosed([[maybe_unused]] FileHandle file) {
+#if defined(_WIN32)
+    FILE_DISPOSITION_INFO keep{};
+    keep.DeleteFile = FALSE;
+    SetFileInformationByHandle(reinterpret_cast<HANDLE>(file), FileDispositionInfo, &keep,
+                               sizeof keep);
+#endif
 }
 
 // Each failing operation does what the real one does on failure: it leaves the disk as it was,
@@ -56,9 +71,13 @@ const FileOperations faultyOperations{
     systemFileOperations().moveOpenFile == nullptr
         ? nullptr
         : +[](FileHandle file, const char* to) {
-              return failsNow(Operation::moveOpenFile, to)
-                         ? pelmora::platform::MoveResult::failed
-                         : systemFileOperations().moveOpenFile(file, to);
+              if (!failsNow(Operation::moveOpenFile, to)) {
+                  return systemFileOperations().moveOpenFile(file, to);
+              }
+              if (activeFault->failedMove == pelmora::platform::MoveResult::notSupported) {
+                  keepWhenClosed(file);
+              }
+              return activeFault->failedMove;
           },
     [](const char* from, const char* to) {
         return !failsNow(Operation::replace, to) && systemFileOperations().replaceFile(from, to);
