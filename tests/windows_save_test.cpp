@@ -83,6 +83,10 @@ TEST_F(WindowsSave, TargetHeldForAMomentIsSavedAfterTheHold) {
 TEST_F(WindowsSave, TargetHeldBeyondTheWaitIsNotSavedAndKeptWithinTheBudget) {
     const std::string target = scratch_.path("merged.roi");
     writeFile(target, kOldFile);
+    // How long the host takes to start, save and end when nothing holds the file.
+    const auto unheldStart = Clock::now();
+    runNerolt(saveArguments(markers_.path("unheld.roi")));
+    const auto unheld = Clock::now() - unheldStart;
     HeldFile held(target, 7000, markers_);
 
     const auto start = Clock::now();
@@ -92,9 +96,9 @@ TEST_F(WindowsSave, TargetHeldBeyondTheWaitIsNotSavedAndKeptWithinTheBudget) {
     ASSERT_EQ(run.log.size(), 7u) << run.messages;
     EXPECT_EQ(run.log[3], "File not saved: <b>" + target + "</b>");
     EXPECT_EQ(run.log[4], kFileInUse);
-    // The whole host run: the plug-in waited its 5 s, and came back within a second after.
+    // The plug-in waited its 5 s, and came back within a second after.
     EXPECT_GE(took, std::chrono::seconds(5)) << "gave up without waiting";
-    EXPECT_LT(took, std::chrono::seconds(6));
+    EXPECT_LT(took - unheld, std::chrono::seconds(6));
     held.finish();
     EXPECT_EQ(readFile(target), kOldFile);
     EXPECT_EQ(scratch_.names(), std::vector<std::string>{"merged.roi"});
