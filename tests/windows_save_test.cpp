@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,29 @@ TEST_F(WindowsSave, LongPathsSave) {
         for (std::size_t i = folders.size() - 1; i > 0; --i) {
             RemoveDirectoryW(longForm(folders[i]).c_str());
         }
+    }
+}
+
+TEST_F(WindowsSave, NamesInTheFormsADialogMayGiveSave) {
+    // Each form saved twice: the second save replaces the file the first one made.
+    fs::create_directory(scratch_.folder() / "sub");
+    const std::string folder = scratch_.folder().string();
+    const std::string forwardSlashes = folder + "/sub/merged.roi";
+    const std::vector<std::string> names = {
+        forwardSlashes,
+        folder + "\\sub\\..\\sub\\.\\merged.roi",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        for (int save = 1; save <= 2; ++save) {
+            const HostRun run = runNerolt(saveArguments(name));
+            EXPECT_EQ(outcomeOf(run), "File saved: <b>" + name + "</b>") << "save " << save;
+        }
+        EXPECT_EQ(readFile(scratch_.path("sub\\merged.roi")), kFileOf2And0And3);
+        EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.folder() / "sub"),
+                                fs::directory_iterator()),
+                  1);
+        fs::remove(scratch_.path("sub\\merged.roi"));
     }
 }
 

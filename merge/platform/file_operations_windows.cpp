@@ -189,11 +189,14 @@ bool close(FileHandle file) {
     return CloseHandle(handleOf(file)) != 0;
 }
 
-// Errors by which a file system says it cannot rename an open file (rather than that this
-// rename is refused).
+// Errors by which a file system says it cannot rename an open file, rather than that this rename
+// is refused: then the move by name is tried, which gives the true reason if there is one. (Some
+// systems fail the call without setting an error at all.)
 bool meansNotSupported(DWORD error) {
-    return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER ||
-           error == ERROR_INVALID_FUNCTION || error == ERROR_CALL_NOT_IMPLEMENTED;
+    return error == ERROR_SUCCESS || error == ERROR_NOT_SUPPORTED ||
+           error == ERROR_INVALID_PARAMETER || error == ERROR_INVALID_FUNCTION ||
+           error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_INVALID_NAME ||
+           error == ERROR_NOT_SAME_DEVICE;
 }
 
 // The rename through the handle: the file is never closed before it is in place, so a scanner
@@ -213,6 +216,7 @@ MoveResult moveOpenFile(FileHandle file, const char* to) {
     rename->FileNameLength = static_cast<DWORD>(nameBytes);
     std::memcpy(rename->FileName, target.c_str(), nameBytes + sizeof(wchar_t));
 
+    SetLastError(ERROR_SUCCESS);
     if (!setDeleteOnClose(handle, false)) {
         const DWORD error = GetLastError();
         if (meansNotSupported(error)) {
@@ -220,6 +224,7 @@ MoveResult moveOpenFile(FileHandle file, const char* to) {
         }
         return MoveResult::failed;
     }
+    SetLastError(ERROR_SUCCESS);
     if (SetFileInformationByHandle(handle, FileRenameInfo, rename,
                                    static_cast<DWORD>(buffer.size())) != 0) {
         return MoveResult::moved;
