@@ -98,9 +98,9 @@ bool resolveLinks(const char* hostPath, std::string& file) {
     const HANDLE opened = CreateFileW(withLongPathPrefix(full).c_str(), 0,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    // Nothing there yet, nothing we may open, or a system that cannot tell the final path: the
+    // full path as given (creating the temporary file beside it says what is wrong, if anything).
     if (opened != INVALID_HANDLE_VALUE) {
-        // Nothing there yet, or nothing we may open: the full path as given (creating the
-        // temporary file beside it says what is wrong, if anything).
         finalPathOf(opened, full);
         CloseHandle(opened);
     }
@@ -156,9 +156,12 @@ bool adoptPermissions(FileHandle file, const char* replacedPath) {
     if (kept == 0) {
         return true;
     }
+    // These attributes hide or describe the file; none of them protects it. A file system that
+    // refuses them (a network share may) does not cost the user the save.
     FILE_BASIC_INFO basic{}; // times of zero: left as they are
     basic.FileAttributes = kept | FILE_ATTRIBUTE_ARCHIVE;
-    return SetFileInformationByHandle(handleOf(file), FileBasicInfo, &basic, sizeof basic) != 0;
+    SetFileInformationByHandle(handleOf(file), FileBasicInfo, &basic, sizeof basic);
+    return true;
 }
 
 bool writeAll(FileHandle file, const char* bytes, std::size_t count) {
