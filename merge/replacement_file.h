@@ -1,6 +1,7 @@
 // replacement_file.h - a new file that takes the place of the file at a path in one step.
 #pragma once
 
+#include "held_file_retry.h"
 #include "platform/file_operations.h"
 #include "save_failure.h"
 
@@ -18,6 +19,11 @@ namespace pelmora {
 // symbolic link at the path stays a link: the file it leads to is the target, replaced in its own
 // folder.
 //
+// On Windows the temporary file is created so that it goes when it is closed, and is moved into
+// place through its own handle: no other program can take hold of it in between, and a save that
+// fails or crashes leaves nothing behind. A move (or a removal) that another program's hold on
+// the file refuses is tried again for a few seconds (held_file_retry.h).
+//
 // The temporary file is named "<target>.<process id>-<attempt>.tmp". It is created only if that
 // name is free, so two writers never share one; a taken name (left by a writer that crashed) is
 // skipped for the next attempt number.
@@ -33,8 +39,9 @@ public:
     bool create();
     // Appends to the temporary file. False when not every byte was written.
     bool write(const char* bytes, std::size_t count);
-    // Syncs the temporary file to disk, closes it, moves it in place of the target and syncs the
-    // target's folder, so that the move too survives a power cut. False when any step failed: up
+    // Syncs the temporary file to disk, moves it in place of the target (through its handle where
+    // the system can, else closed and by name) and syncs the target's folder, so that the move
+    // too survives a power cut. False when any step failed: up
     // to the move, the target is then untouched and the temporary file removed; when only the
     // folder's sync failed, the new file is in place but the disk did not confirm it.
     bool commit();
@@ -44,6 +51,7 @@ public:
 
 private:
     bool fail(const std::string& path);
+    TryOutcome outcomeOfFailure(const std::string& path);
     void discard();
 
     const platform::FileOperations& operations_;

@@ -66,6 +66,12 @@ const char* reasonLine(pelmora::SaveFailureReason reason) {
         return pelmora::kFolderHasThatNameLine;
     case SaveFailureReason::readOnlyOrInUse:
         return pelmora::kReadOnlyOrInUseLine;
+    case SaveFailureReason::fileInUse:
+        return pelmora::kFileInUseLine;
+    case SaveFailureReason::driveMissing:
+        return pelmora::kDriveMissingLine;
+    case SaveFailureReason::pathTooLong:
+        return pelmora::kPathTooLongLine;
     case SaveFailureReason::other:
         break;
     }

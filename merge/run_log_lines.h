@@ -42,6 +42,13 @@ inline constexpr char kFolderHasThatNameLine[] =
 inline constexpr char kReadOnlyOrInUseLine[] =
     "The file is read-only or open in another program. Close it there, clear its read-only "
     "setting, or choose another file name.";
+inline constexpr char kFileInUseLine[] =
+    "The file is in use by another program, and the old file is unchanged. Close it there and save "
+    "again, or choose another file name.";
+inline constexpr char kDriveMissingLine[] =
+    "The drive does not exist. Choose a folder on another drive, or connect the drive first.";
+inline constexpr char kPathTooLongLine[] =
+    "The path is too long for the system. Choose a shorter folder or file name.";
 // The system's own words, or kUnknownErrorText when it had none.
 inline constexpr char kSystemReasonLine[] = "The system gave this reason: %s";
 

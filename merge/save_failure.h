@@ -12,7 +12,11 @@ enum class SaveFailureReason {
     noPermission,      // the user may not make files in that folder
     diskFull,          // the disk, or the user's share of it, is full
     folderHasThatName, // the path names a folder, not a file
-    readOnlyOrInUse,   // (Windows) the file is read-only, or another program holds it open
+    readOnlyOrInUse,   // (Windows) the file is read-only, or may not be replaced for a reason
+                       // that waiting does not change
+    fileInUse,         // (Windows) another program holds the file, and kept it for the whole wait
+    driveMissing,      // (Windows) the path's drive does not exist
+    pathTooLong,       // (Windows) a name in the path is longer than the system takes
     other,             // none of these: the system's own message says what happened
 };
 

@@ -8,7 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -127,6 +133,20 @@ TEST_F(MergeRun, StartedOnACompletedRunMergesAtOnceAndAgainWhenTheRunEnds) {
     EXPECT_EQ(readFile(second), kFileOf2And0And3) << "the second gathering started afresh";
 }
 
+#if defined(_WIN32)
+// A drive letter ("Q:") that this system does not have.
+std::string missingDrive() {
+    const DWORD drives = GetLogicalDrives();
+    for (char letter = 'Z'; letter >= 'D'; --letter) {
+        if ((drives & (1u << (letter - 'A'))) == 0) {
+            return std::string(1, letter) + ":";
+        }
+    }
+    ADD_FAILURE() << "every drive letter is taken";
+    return "Z:";
+}
+#endif
+
 TEST_F(MergeRun, FailedSaveSaysWhyAndKeepsTheOldFile) {
     // Each reason the platform can produce here, as the user reads it.
     enum class Setup { none, readOnlyFile, fileHeldOpen };
@@ -147,9 +167,11 @@ TEST_F(MergeRun, FailedSaveSaysWhyAndKeepsTheOldFile) {
         {"a path that is a folder", path("a-folder"), kFolderHasThatName, 0, Setup::none},
 #if defined(_WIN32)
         {"a read-only file", path("merged.roi"), kReadOnlyOrInUse, 0, Setup::readOnlyFile},
-        {"a file open in another program", path("merged.roi"), kReadOnlyOrInUse, 0,
-         Setup::fileHeldOpen},
-        {"a name the system refuses", tooLongName, kSystemReason, 0, Setup::none},
+        // Held for the whole run: waited for, then given up.
+        {"a file open in another program", path("merged.roi"), kFileInUse, 0, Setup::fileHeldOpen},
+        {"a name longer than the system takes", tooLongName, kPathTooLong, 0, Setup::none},
+        {"a drive that does not exist", missingDrive() + "\\merged.roi", kDriveMissing, 0,
+         Setup::none},
 #else
         // The disk "fills up" after 4 KiB of any file: enough for the host's log, not for the
         // merge (with a large ROI added below). The old file is smaller.
@@ -225,29 +247,54 @@ TEST_F(MergeRun, UnterminatedHostTextIsCutAtTheBufferEnd) {
     EXPECT_EQ(result.log[3], "File not saved: <b>" + name + "</b>");
 }
 
-TEST_F(MergeRun, SavedLineCarriesTheLongestPossibleName) {
-    // A path of exactly 603 characters, the most the host's 604-byte buffer can carry. Linux
-    // takes it in folders of 100 characters; Windows refuses so long a path, and the plug-in
-    // must then report the whole name as not saved.
-    fs::path folder = scratch_.folder();
-#if !defined(_WIN32)
-    while (folder.string().size() < 603 - 250) {
-        folder /= std::string(100, 'd');
-    }
-    fs::create_directories(folder);
+// Makes `folders` one inside the other, and removes them again with the file `name` in the
+// innermost. On Windows in the "\\?\" form: std::filesystem stops at the 248-character limit.
+class NestedFolders {
+public:
+    NestedFolders(std::vector<fs::path> folders, fs::path name)
+        : folders_(std::move(folders)), name_(std::move(name)) {
+        for (const fs::path& folder : folders_) {
+#if defined(_WIN32)
+            CreateDirectoryW(longForm(folder).c_str(), nullptr);
+#else
+            fs::create_directory(folder);
 #endif
-    std::string name = (folder / "").string();
+        }
+    }
+    ~NestedFolders() {
+#if defined(_WIN32)
+        DeleteFileW(longForm(name_).c_str());
+        for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) {
+            RemoveDirectoryW(longForm(*folder).c_str());
+        }
+#endif
+    }
+
+private:
+#if defined(_WIN32)
+    static std::wstring longForm(const fs::path& path) {
+        return L"\\\\?\\" + path.wstring();
+    }
+#endif
+    std::vector<fs::path> folders_;
+    fs::path name_;
+};
+
+TEST_F(MergeRun, SavedLineCarriesTheLongestPossibleName) {
+    // A path of exactly 603 characters, the most the host's 604-byte buffer can carry, in
+    // folders of 100 characters: saved, on Windows too (through the "\\?\" form).
+    std::vector<fs::path> folders = {scratch_.folder()};
+    while (folders.back().string().size() < 603 - 250) {
+        folders.push_back(folders.back() / std::string(100, 'd'));
+    }
+    std::string name = (folders.back() / "").string();
     name += std::string(603 - name.size() - 4, 'n') + ".roi";
     ASSERT_EQ(name.size(), 603u);
+    const NestedFolders made({folders.begin() + 1, folders.end()}, name);
 
     const HostRun result = run(with({"--save-as", name}, kRoisOf2And0And3));
-    const bool saved = fs::exists(name);
-    ASSERT_EQ(result.log.size(), saved ? 6u : 7u) << result.messages;
-    const std::string line = result.log[3];
-    EXPECT_EQ(line, (saved ? "File saved: <b>" : "File not saved: <b>") + name + "</b>");
-#if !defined(_WIN32)
-    EXPECT_TRUE(saved) << "Linux takes paths of this length";
-#endif
+    ASSERT_EQ(result.log.size(), 6u) << result.messages;
+    EXPECT_EQ(result.log[3], "File saved: <b>" + name + "</b>");
 }
 
 TEST_F(MergeRun, GatheringFollowsCountsThatChangeMidway) {

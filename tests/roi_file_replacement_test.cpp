@@ -70,6 +70,20 @@ TEST(RoiFileReplacement, UnwritablePathsGiveFalseAndLeaveNothingBehind) {
     }
 }
 
+TEST(RoiFileReplacement, ANameAsLongAsTheSystemTakesIsSaved) {
+    // 255 characters, the most one name can have: the temporary name beside it is cut to fit.
+    ScratchFolder folder;
+    const std::string name = std::string(251, 'n') + ".roi";
+    const std::string path = folder.path(name);
+    writeFile(path, oldFile);
+
+    pelmora::SaveFailure why;
+    EXPECT_TRUE(RoiFileHeader(5, 1, 0, 0, 0).writeRoiFile({}, path.c_str(), &why))
+        << why.systemMessage;
+    EXPECT_NE(readFile(path), oldFile);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{name});
+}
+
 // ---- Injected faults ------------------------------------------------------------------------
 
 bool writeWithFault(Fault& fault, const RoiFileHeader& header, const RoiVoxelLists& lists,
@@ -105,10 +119,17 @@ TEST_P(RoiFileFaults, AFailedOperationKeepsTheOldFileAndLeavesNoTemporaryFile) {
         const bool written = writeWithFault(fault, header, lists, path);
 
         EXPECT_EQ(folder.names(), std::vector<std::string>{"merged.roi"});
-        if (!fault.injected) {
+        // Where the file is moved through its handle (Windows), it is closed after the move: a
+        // failed close then only lets go of a file that is already in place.
+        const bool closedAfterMove =
+            operation == Operation::close && pelmora::platform::systemFileOperations().moveOpenFile;
+        if (!fault.injected || closedAfterMove) {
             EXPECT_TRUE(written);
             EXPECT_TRUE(readFile(path) == newFile) << "the new file is not complete";
-            break;
+            if (!fault.injected) {
+                break;
+            }
+            continue;
         }
         EXPECT_FALSE(written);
         EXPECT_TRUE(readFile(path) == oldFile) << "the old file was changed";
@@ -125,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
     EachFileOperation, RoiFileFaults,
     testing::Combine(testing::Values(Operation::resolveLinks, Operation::create,
                                      Operation::adoptPermissions, Operation::write, Operation::sync,
-                                     Operation::close, Operation::replace, Operation::remove),
+                                     Operation::close, Operation::moveOpenFile, Operation::replace,
+                                     Operation::remove),
                      testing::Values(Persistence::once, Persistence::fromThenOn)),
     faultName);
 
@@ -145,6 +167,35 @@ TEST(RoiFileReplacement, TheFolderIsSyncedAfterTheMove) {
     EXPECT_EQ(folderSync.injectedPath, path) << "the folder of the file, which it is given";
     EXPECT_NE(readFile(path), oldFile) << "the folder was synced before the move";
     EXPECT_EQ(folder.names(), std::vector<std::string>{"merged.roi"});
+}
+
+// Where the file system cannot move an open file (Windows, some network shares), the writer
+// closes the file and moves it by name; a failure there still leaves nothing behind.
+TEST(RoiFileReplacement, FileSystemsThatCannotMoveAnOpenFileGetItMovedByName) {
+    if (pelmora::platform::systemFileOperations().moveOpenFile == nullptr) {
+        GTEST_SKIP() << "files are moved by name only here";
+    }
+    const RoiFileHeader header(5, 1, 0, 0, 1);
+    const RoiVoxelLists lists{{RoiVoxel{1.0f, 1, 2, 3}}};
+    ScratchFolder folder;
+    const std::string path = folder.path("merged.roi");
+    writeFile(path, oldFile);
+
+    Fault cannotMoveOpen{Operation::moveOpenFile, 1, Persistence::fromThenOn};
+    cannotMoveOpen.failedMove = pelmora::platform::MoveResult::notSupported;
+    EXPECT_TRUE(writeWithFault(cannotMoveOpen, header, lists, path));
+    EXPECT_TRUE(cannotMoveOpen.injected);
+    EXPECT_NE(readFile(path), oldFile);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"merged.roi"});
+
+    // And when the move by name is refused (a folder stands at the target): no temporary file.
+    ScratchFolder another;
+    const std::string folderPath = another.path("merged.roi");
+    roi_file_test::fs::create_directory(folderPath);
+    Fault againCannotMoveOpen{Operation::moveOpenFile, 1, Persistence::fromThenOn};
+    againCannotMoveOpen.failedMove = pelmora::platform::MoveResult::notSupported;
+    EXPECT_FALSE(writeWithFault(againCannotMoveOpen, header, lists, folderPath));
+    EXPECT_EQ(another.names(), std::vector<std::string>{"merged.roi"});
 }
 
 TEST(RoiFileReplacement, TakenTemporaryNamesAreSkipped) {

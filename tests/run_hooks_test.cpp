@@ -163,9 +163,17 @@ TEST_F(RunHooks, EveryAllocationFailurePointIsSurvived) {
 TEST_F(RunHooks, EveryFailedFileOperationIsLoggedAsNotSaved) {
     using file_faults::Operation;
     const std::string oldFile = "an older merge\r\n";
-    for (const Operation operation :
-         {Operation::resolveLinks, Operation::create, Operation::adoptPermissions, Operation::write,
-          Operation::sync, Operation::close, Operation::replace}) {
+    std::vector<Operation> operations = {Operation::resolveLinks, Operation::create,
+                                         Operation::adoptPermissions, Operation::write,
+                                         Operation::sync};
+    // Where the file is moved through its handle (Windows), it is closed after the move, and
+    // moved by name only where the file system cannot.
+    if (pelmora::platform::systemFileOperations().moveOpenFile != nullptr) {
+        operations.push_back(Operation::moveOpenFile);
+    } else {
+        operations.insert(operations.end(), {Operation::close, Operation::replace});
+    }
+    for (const Operation operation : operations) {
         SCOPED_TRACE(::testing::PrintToString(operation));
         writeFile(target_, oldFile);
         fakeHost().log.clear();

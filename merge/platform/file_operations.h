@@ -24,13 +24,26 @@ enum class CreateResult {
     failed,
 };
 
-// Every file service the writer uses. Each returns true (or `created`) only on full success. On a
-// failure, explainFailure tells why.
+enum class MoveResult {
+    moved,
+    failed,
+    notSupported, // the file system cannot move an open file: close it and move it by name
+};
+
+// Every file service the writer uses. Each returns true (or `created`, `moved`) only on full
+// success. On a failure, explainFailure tells why.
+//
+// Paths: the host hands the file name as text in the system's 8-bit encoding (on Windows, the
+// ANSI code page). resolveLinks takes it in that form and gives back the target in the form that
+// every other service takes: on POSIX the same bytes, on Windows the full path in UTF-8, so that
+// no character the code page cannot hold is lost on the way (and none is converted back).
 struct FileOperations {
-    // The file that a save to `path` replaces: `path` itself or, when `path` is a symbolic link,
+    // The file that a save to `hostPath` replaces: the path itself or, when it is a symbolic link,
     // the file that the link leads to (through any number of links; it need not exist yet).
-    bool (*resolveLinks)(const char* path, std::string& file);
-    // Creates a new, empty file for writing, only if nothing exists under `path` yet.
+    bool (*resolveLinks)(const char* hostPath, std::string& file);
+    // Creates a new, empty file for writing, only if nothing exists under `path` yet. On Windows
+    // the file is marked to be deleted when it is closed, until moveOpenFile keeps it: a save that
+    // fails or crashes never leaves it behind.
     CreateResult (*createNewFile)(const char* path, FileHandle* file);
     // Gives the new `file` the permissions of the file at `replacedPath`, never more open than
     // that file; the permissions a new file gets by default when there is no such file.
@@ -41,7 +54,13 @@ struct FileOperations {
     bool (*syncToDisk)(FileHandle file);
     // Closes the file. The handle is released even when the result is false.
     bool (*close)(FileHandle file);
-    // Puts the file `from` in place of `to` in one step; a file at `to` is replaced.
+    // Puts the open `file` in place of `to` in one step, through its own handle, so that no other
+    // program can take hold of it between closing and moving; a file at `to` is replaced. Once
+    // moved, the file stays when it is closed. On `failed` it is still marked to be deleted when
+    // closed; on `notSupported` it no longer is, and is to be closed and moved by name. Null
+    // where files are only moved by name (POSIX, where a move never minds an open file).
+    MoveResult (*moveOpenFile)(FileHandle file, const char* to);
+    // Puts the closed file `from` in place of `to` in one step; a file at `to` is replaced.
     bool (*replaceFile)(const char* from, const char* to);
     // Waits until the folder that holds `path` is on the disk, with the file just moved there.
     bool (*syncFolderOf)(const char* path);

@@ -183,9 +183,10 @@ SaveFailure explainFailure(const char* /*path*/) {
     return failure;
 }
 
+// No move of an open file: rename() moves a file whatever has it open.
 constexpr FileOperations systemOperations{
-    resolveLinks, createNewFile, adoptPermissions, writeAll,   syncToDisk,
-    close,        replaceFile,   syncFolderOf,     removeFile, explainFailure};
+    resolveLinks, createNewFile, adoptPermissions, writeAll,   syncToDisk,    close,
+    nullptr,      replaceFile,   syncFolderOf,     removeFile, explainFailure};
 } // namespace
 
 const FileOperations& systemFileOperations() {

@@ -3,6 +3,11 @@
 
 #include "platform/file_operations_for_tests.h"
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace file_faults {
 
 namespace {
@@ -25,6 +30,16 @@ bool failsNow(Operation operation, const char* path = "") {
         activeFault->injectedPath = path;
     }
     return fails;
+}
+
+// What the system's moveOpenFile does before it says "not supported": the file stays when closed.
+void keepWhenClosed([[maybe_unused]] FileHandle file) {
+#if defined(_WIN32)
+    FILE_DISPOSITION_INFO keep{};
+    keep.DeleteFile = FALSE;
+    SetFileInformationByHandle(reinterpret_cast<HANDLE>(file), FileDispositionInfo, &keep,
+                               sizeof keep);
+#endif
 }
 
 // Each failing operation does what the real one does on failure: it leaves the disk as it was,
@@ -52,6 +67,18 @@ const FileOperations faultyOperations{
         const bool fails = failsNow(Operation::close);
         return systemFileOperations().close(file) && !fails;
     },
+    // Only where the system moves open files.
+    systemFileOperations().moveOpenFile == nullptr
+        ? nullptr
+        : +[](FileHandle file, const char* to) {
+              if (!failsNow(Operation::moveOpenFile, to)) {
+                  return systemFileOperations().moveOpenFile(file, to);
+              }
+              if (activeFault->failedMove == pelmora::platform::MoveResult::notSupported) {
+                  keepWhenClosed(file);
+              }
+              return activeFault->failedMove;
+          },
     [](const char* from, const char* to) {
         return !failsNow(Operation::replace, to) && systemFileOperations().replaceFile(from, to);
     },
@@ -73,9 +100,9 @@ const FileOperations faultyOperations{
 } // namespace
 
 void PrintTo(Operation operation, std::ostream* out) {
-    static const char* const names[] = {"ResolveLinks", "Create",     "AdoptPermissions",
-                                        "Write",        "Sync",       "Close",
-                                        "Replace",      "SyncFolder", "Remove"};
+    static const char* const names[] = {"ResolveLinks", "Create", "AdoptPermissions", "Write",
+                                        "Sync",         "Close",  "MoveOpenFile",     "Replace",
+                                        "SyncFolder",   "Remove"};
     *out << names[static_cast<int>(operation)];
 }
 

@@ -19,6 +19,7 @@ enum class Operation {
     write,
     sync,
     close,
+    moveOpenFile, // through the file's handle (Windows)
     replace,
     syncFolder,
     remove,
@@ -34,6 +35,9 @@ struct Fault {
     int failingCall; // counted from 1
     Persistence persistence;
     pelmora::platform::CreateResult failedCreate = pelmora::platform::CreateResult::failed;
+    // `notSupported`: the file system cannot move an open file (the failing call then does what
+    // the system's does in that case: the file is no longer marked to be deleted when closed).
+    pelmora::platform::MoveResult failedMove = pelmora::platform::MoveResult::failed;
     int calls = 0;
     bool injected = false;      // whether the failing call came
     std::string injectedPath{}; // the path given to it, for the operations that take one

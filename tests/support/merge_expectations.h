@@ -27,6 +27,13 @@ inline const std::string kFolderHasThatName = "A folder has that name. Choose an
 inline const std::string kReadOnlyOrInUse =
     "The file is read-only or open in another program. Close it there, clear its read-only "
     "setting, or choose another file name.";
+inline const std::string kFileInUse =
+    "The file is in use by another program, and the old file is unchanged. Close it there and save "
+    "again, or choose another file name.";
+inline const std::string kDriveMissing =
+    "The drive does not exist. Choose a folder on another drive, or connect the drive first.";
+inline const std::string kPathTooLong =
+    "The path is too long for the system. Choose a shorter folder or file name.";
 inline const std::string kSystemReason = "The system gave this reason: "; // then the system's words
 
 // Three ROIs of 2, 0 and 3 voxels as the stand-in host's options...

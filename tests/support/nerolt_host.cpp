@@ -39,14 +39,22 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-HostRun runHost(const std::string& variant, const std::string& library,
-                const std::vector<std::string>& arguments, long fileSizeLimit) {
+std::vector<std::string> hostArguments(const std::string& library,
+                                       const std::vector<std::string>& arguments) {
     std::vector<std::string> all = {library, "--raw-html"};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    const ProcessResult process =
-        runProcess(nativePath(hostExecutable(variant)), all, fileSizeLimit);
+    return all;
+}
+
+HostRun hostRunOf(const ProcessResult& process) {
     return {process.exitCode, linesOf(withLineFeeds(process.standardOutput)),
             withLineFeeds(process.standardError)};
+}
+
+HostRun runHost(const std::string& variant, const std::string& library,
+                const std::vector<std::string>& arguments, long fileSizeLimit) {
+    return hostRunOf(runProcess(nativePath(hostExecutable(variant)),
+                                hostArguments(library, arguments), fileSizeLimit));
 }
 } // namespace
 
@@ -74,7 +82,14 @@ HostRun runNeroltWithLibrary(const std::string& library,
 }
 
 HostRun runNeroltCommand(const std::vector<std::string>& arguments) {
-    const ProcessResult process = runProcess(nativePath(hostExecutable("")), arguments);
-    return {process.exitCode, linesOf(withLineFeeds(process.standardOutput)),
-            withLineFeeds(process.standardError)};
+    return hostRunOf(runProcess(nativePath(hostExecutable("")), arguments));
 }
+
+#if defined(_WIN32)
+StartedHost::StartedHost(const std::vector<std::string>& arguments)
+    : process_(nativePath(hostExecutable("")), hostArguments(pluginLibraryPath(), arguments)) {}
+
+HostRun StartedHost::finish() {
+    return hostRunOf(process_.finish());
+}
+#endif

@@ -1,6 +1,8 @@
 // nerolt_host.h - running the stand-in host with the built plug-in, for end-to-end tests.
 #pragma once
 
+#include "process_runner.h"
+
 #include <string>
 #include <vector>
 
@@ -24,6 +26,18 @@ HostRun runNeroltWithLibrary(const std::string& library, const std::vector<std::
 
 // Runs the default host build with exactly `arguments` (no plug-in or option added).
 HostRun runNeroltCommand(const std::vector<std::string>& arguments);
+
+#if defined(_WIN32)
+// The default host build with the built plug-in, started to run beside the test.
+class StartedHost {
+public:
+    explicit StartedHost(const std::vector<std::string>& arguments);
+    HostRun finish();
+
+private:
+    StartedProcess process_;
+};
+#endif
 
 // The built plug-in library, as the running platform spells its path.
 std::string pluginLibraryPath();

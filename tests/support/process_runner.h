@@ -1,6 +1,7 @@
 // process_runner.h - running another program from a test and capturing what it prints.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,25 @@ struct ProcessResult {
 // would: writes beyond it fail with EFBIG.
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
                          long fileSizeLimit = 0);
+
+#if defined(_WIN32)
+// A program started to run beside the test (Windows only: the tests that need it are). It runs
+// until it ends by itself; finish() waits for that, and so does the destructor if finish() was
+// not called.
+class StartedProcess {
+public:
+    StartedProcess(const std::string& program, const std::vector<std::string>& arguments);
+    ~StartedProcess();
+    StartedProcess(const StartedProcess&) = delete;
+    StartedProcess& operator=(const StartedProcess&) = delete;
+
+    ProcessResult finish();
+
+private:
+    struct Running;
+    std::unique_ptr<Running> running_;
+};
+#endif
 
 // A path from the build system as the running platform spells it: under Wine, a Linux path
 // "/work/x" becomes "Z:\work\x"; elsewhere it is unchanged.

@@ -37,49 +37,78 @@ HANDLE inheritable(const std::string& path, DWORD access, DWORD disposition) {
 }
 } // namespace
 
-ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         long /*fileSizeLimit: POSIX only*/) {
+// The child's standard output and error go to files of their own, read when it has ended.
+struct StartedProcess::Running {
+    std::string outPath;
+    std::string errPath;
+    HANDLE in = INVALID_HANDLE_VALUE;
+    HANDLE out = INVALID_HANDLE_VALUE;
+    HANDLE err = INVALID_HANDLE_VALUE;
+    PROCESS_INFORMATION process{};
+    bool started = false;
+};
+
+StartedProcess::StartedProcess(const std::string& program,
+                               const std::vector<std::string>& arguments)
+    : running_(std::make_unique<Running>()) {
     static int runs = 0;
     char folder[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, folder);
     const std::string stem = std::string(folder) + "pelmora-run-" +
                              std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
-    const std::string outPath = stem + ".out";
-    const std::string errPath = stem + ".err";
+    running_->outPath = stem + ".out";
+    running_->errPath = stem + ".err";
 
     std::string commandLine = quoted(program);
     for (const std::string& argument : arguments) {
         commandLine += " " + quoted(argument);
     }
-
-    ProcessResult result;
-    HANDLE in = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
-    HANDLE out = inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
-    HANDLE err = inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+    running_->in = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    running_->out = inheritable(running_->outPath, GENERIC_WRITE, CREATE_ALWAYS);
+    running_->err = inheritable(running_->errPath, GENERIC_WRITE, CREATE_ALWAYS);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in;
-    startup.hStdOutput = out;
-    startup.hStdError = err;
-    PROCESS_INFORMATION process{};
-    if (CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                       nullptr, &startup, &process)) {
-        WaitForSingleObject(process.hProcess, INFINITE);
-        DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
-        result.exitCode = static_cast<int>(code);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+    startup.hStdInput = running_->in;
+    startup.hStdOutput = running_->out;
+    startup.hStdError = running_->err;
+    running_->started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                       0, nullptr, nullptr, &startup, &running_->process) != 0;
+}
+
+StartedProcess::~StartedProcess() {
+    if (running_ != nullptr) {
+        finish();
     }
-    CloseHandle(in);
-    CloseHandle(out);
-    CloseHandle(err);
-    result.standardOutput = readAll(outPath);
-    result.standardError = readAll(errPath);
-    DeleteFileA(outPath.c_str());
-    DeleteFileA(errPath.c_str());
+}
+
+ProcessResult StartedProcess::finish() {
+    ProcessResult result;
+    if (running_ == nullptr) {
+        return result;
+    }
+    if (running_->started) {
+        WaitForSingleObject(running_->process.hProcess, INFINITE);
+        DWORD code = 0;
+        GetExitCodeProcess(running_->process.hProcess, &code);
+        result.exitCode = static_cast<int>(code);
+        CloseHandle(running_->process.hThread);
+        CloseHandle(running_->process.hProcess);
+    }
+    CloseHandle(running_->in);
+    CloseHandle(running_->out);
+    CloseHandle(running_->err);
+    result.standardOutput = readAll(running_->outPath);
+    result.standardError = readAll(running_->errPath);
+    DeleteFileA(running_->outPath.c_str());
+    DeleteFileA(running_->errPath.c_str());
+    running_.reset();
     return result;
+}
+
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         long /*fileSizeLimit: POSIX only*/) {
+    return StartedProcess(program, arguments).finish();
 }
 
 std::string nativePath(const std::string& path) {
