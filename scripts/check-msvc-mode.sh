@@ -10,7 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/msvc-mode
-cmake -S . -B "$build" -G Ninja --log-level=WARNING \
+# --fresh: CMake reads the toolchain file's flags at the first configure only, so a folder left
+# by an earlier run would keep the flags of then.
+cmake --fresh -S . -B "$build" -G Ninja --log-level=WARNING \
       -DCMAKE_TOOLCHAIN_FILE=cmake/msvc-mode/clang-cl-toolchain.cmake \
       -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
       -DPELMORA_WARNINGS_AS_ERRORS=ON -DPELMORA_BUILD_TESTS=OFF -DPELMORA_BUILD_BENCHMARKS=OFF
