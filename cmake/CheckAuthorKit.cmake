@@ -7,20 +7,10 @@
 # from the kit's headers with the guide's compile line, and runs it in the kit's host with the
 # heap count and a stack aligned to 4 bytes only. The host must report nothing.
 
-function(run)
-    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${kit}" RESULT_VARIABLE failed
-                    OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-    if(failed)
-        list(JOIN ARGN " " command)
-        message(FATAL_ERROR "${command} failed (${failed}):\n${output}${errors}")
-    endif()
-    set(output "${output}" PARENT_SCOPE)
-    set(errors "${errors}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/CheckSupport.cmake")
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/packages" "${WORK}/unpacked")
-set(kit "${WORK}")
 
 run("${CPACK}" --config "${CONFIG}" -B "${WORK}/packages")
 file(GLOB made RELATIVE "${WORK}/packages" LIST_DIRECTORIES false "${WORK}/packages/*")
@@ -29,21 +19,11 @@ if(NOT made STREQUAL PACKAGE)
 endif()
 set(package "${WORK}/packages/${PACKAGE}")
 
-run(unzip -Z1 "${package}")
-string(REGEX REPLACE "\n$" "" listed "${output}")
-string(REPLACE "\n" ";" listed "${listed}")
-list(FILTER listed EXCLUDE REGEX "/$") # folders
-list(SORT listed)
-list(SORT FILES)
-if(NOT listed STREQUAL FILES)
-    string(REPLACE ";" "\n  " listed "${listed}")
-    string(REPLACE ";" "\n  " FILES "${FILES}")
-    message(FATAL_ERROR "${PACKAGE} holds\n  ${listed}\ninstead of\n  ${FILES}")
-endif()
+check_package_files("${package}" "${FILES}")
 
 run(unzip -q "${package}" -d "${WORK}/unpacked")
 string(REGEX REPLACE "\\.zip$" "" folder "${PACKAGE}")
-set(kit "${WORK}/unpacked/${folder}")
+set(run_folder "${WORK}/unpacked/${folder}") # the commands below run in the unpacked kit
 
 run("${OBJDUMP}" -h Nerolt.exe)
 if(output MATCHES "\\.debug_[a-z]+")

@@ -11,15 +11,7 @@
 # README). Its imports are checked by the export test.
 cmake_minimum_required(VERSION 3.25)
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE output
-                    ERROR_VARIABLE errors)
-    if(failed)
-        list(JOIN ARGN " " command)
-        message(FATAL_ERROR "${command} failed (${failed}):\n${output}${errors}")
-    endif()
-    set(output "${output}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/CheckSupport.cmake")
 
 if(FORMAT STREQUAL "elf")
     if(NOT HARDENING_CHECK)

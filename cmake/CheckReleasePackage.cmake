@@ -9,15 +9,7 @@
 # tarball) and that the library in it is stripped, then lets the stand-in host load the unpacked library and
 # merge the example ROIs: the merged file must hold the examples' voxels, in order.
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE output
-                    ERROR_VARIABLE errors)
-    if(failed)
-        list(JOIN ARGN " " command)
-        message(FATAL_ERROR "${command} failed (${failed}):\n${output}${errors}")
-    endif()
-    set(output "${output}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/CheckSupport.cmake")
 
 # The voxel lines ("x<TAB>y<TAB>z<TAB>") of .roi files, in file order.
 function(voxel_lines result)
@@ -40,21 +32,7 @@ if(NOT made STREQUAL PACKAGE)
 endif()
 set(package "${WORK}/packages/${PACKAGE}")
 
-if(PACKAGE MATCHES "\\.zip$")
-    run(unzip -Z1 "${package}")
-else()
-    run(tar -tzf "${package}")
-endif()
-string(REGEX REPLACE "\n$" "" listed "${output}")
-string(REPLACE "\n" ";" listed "${listed}")
-list(FILTER listed EXCLUDE REGEX "/$") # folders
-list(SORT listed)
-list(SORT FILES)
-if(NOT listed STREQUAL FILES)
-    string(REPLACE ";" "\n  " listed "${listed}")
-    string(REPLACE ";" "\n  " FILES "${FILES}")
-    message(FATAL_ERROR "${PACKAGE} holds\n  ${listed}\ninstead of\n  ${FILES}")
-endif()
+check_package_files("${package}" "${FILES}")
 
 # Whoever packs it: no user's name or number in the archive.
 if(PACKAGE MATCHES "\\.zip$")
