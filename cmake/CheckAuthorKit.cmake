@@ -9,17 +9,7 @@
 
 include("${CMAKE_CURRENT_LIST_DIR}/CheckSupport.cmake")
 
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/packages" "${WORK}/unpacked")
-
-run("${CPACK}" --config "${CONFIG}" -B "${WORK}/packages")
-file(GLOB made RELATIVE "${WORK}/packages" LIST_DIRECTORIES false "${WORK}/packages/*")
-if(NOT made STREQUAL PACKAGE)
-    message(FATAL_ERROR "CPack made \"${made}\", not the one package ${PACKAGE}")
-endif()
-set(package "${WORK}/packages/${PACKAGE}")
-
-check_package_files("${package}" "${FILES}")
+make_package(package)
 
 run(unzip -q "${package}" -d "${WORK}/unpacked")
 string(REGEX REPLACE "\\.zip$" "" folder "${PACKAGE}")

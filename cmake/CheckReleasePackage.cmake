@@ -22,17 +22,7 @@ function(voxel_lines result)
     set(${result} "${all}" PARENT_SCOPE)
 endfunction()
 
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/packages" "${WORK}/unpacked")
-
-run("${CPACK}" --config "${CONFIG}" -B "${WORK}/packages")
-file(GLOB made RELATIVE "${WORK}/packages" LIST_DIRECTORIES false "${WORK}/packages/*")
-if(NOT made STREQUAL PACKAGE)
-    message(FATAL_ERROR "CPack made \"${made}\", not the one package ${PACKAGE}")
-endif()
-set(package "${WORK}/packages/${PACKAGE}")
-
-check_package_files("${package}" "${FILES}")
+make_package(package)
 
 # Whoever packs it: no user's name or number in the archive.
 if(PACKAGE MATCHES "\\.zip$")

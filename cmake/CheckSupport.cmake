@@ -38,3 +38,18 @@ function(check_package_files package files)
         message(FATAL_ERROR "${name} holds\n  ${listed}\ninstead of\n  ${files}")
     endif()
 endfunction()
+
+# make_package(<variable>): makes the package of CONFIG with CPack (CPACK) in a fresh WORK
+# folder, checks that it is the one package PACKAGE and holds exactly FILES, and sets
+# <variable> to its path. WORK/unpacked is left empty for the check to unpack it into.
+function(make_package variable)
+    file(REMOVE_RECURSE "${WORK}")
+    file(MAKE_DIRECTORY "${WORK}/packages" "${WORK}/unpacked")
+    run("${CPACK}" --config "${CONFIG}" -B "${WORK}/packages")
+    file(GLOB made RELATIVE "${WORK}/packages" LIST_DIRECTORIES false "${WORK}/packages/*")
+    if(NOT made STREQUAL PACKAGE)
+        message(FATAL_ERROR "CPack made \"${made}\", not the one package ${PACKAGE}")
+    endif()
+    check_package_files("${WORK}/packages/${PACKAGE}" "${FILES}")
+    set(${variable} "${WORK}/packages/${PACKAGE}" PARENT_SCOPE)
+endfunction()
