@@ -9,6 +9,7 @@
 #include "platform/windows_file_calls.h"
 #include "roi_file_header.h"
 #include "roi_file_test_support.h"
+#include "support/file_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -469,6 +470,27 @@ TEST_F(WindowsFileCallsTest, AnEncryptedFileIsReplacedByAnEncryptedOne) {
         EXPECT_EQ(answers_.createdWithAttributes,
                   attributes != 0 ? DWORD{FILE_ATTRIBUTE_ENCRYPTED} : DWORD{FILE_ATTRIBUTE_NORMAL});
     }
+}
+
+// Names that Windows gives to devices (learn.microsoft.com, "Naming Files, Paths, and
+// Namespaces"): refused before any file is touched. Creating is made to fail on purpose without
+// reaching the system, so that even a broken check could not create anything in /dev.
+TEST(WindowsDeviceNames, AreRefusedBeforeAnyFileIsTouched) {
+    ScratchFolder folder;
+    for (const std::string name : {"NUL", "COM1.roi", "con.roi", "LPT9.tar.gz", "AUX .roi"}) {
+        SCOPED_TRACE(name);
+        file_faults::Fault noCreate{file_faults::Operation::create, 1,
+                                    file_faults::Persistence::fromThenOn};
+        pelmora::SaveFailure why;
+        {
+            const file_faults::InjectedFault injected(noCreate);
+            EXPECT_FALSE(
+                RoiFileHeader(5, 1, 0, 0, 0).writeRoiFile({}, folder.path(name).c_str(), &why));
+        }
+        EXPECT_EQ(why.reason, SaveFailureReason::deviceName);
+        EXPECT_EQ(noCreate.calls, 0) << "a file was to be created";
+    }
+    EXPECT_TRUE(folder.names().empty());
 }
 
 } // namespace

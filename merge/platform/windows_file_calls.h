@@ -18,28 +18,36 @@ inline constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>
 static_assert(FileRenameInfo == 3 && FileIoPriorityHintInfo == 12, "Microsoft's numbering");
 
 struct WindowsFileCalls {
+    using CreateFileCall = HANDLE(const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
+                                  DWORD flagsAndAttributes);
+    using FileAttributesCall = DWORD(const wchar_t* path);
+    using SetFileInformationCall = BOOL(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind,
+                                        void* information, DWORD size);
+    using GetSecurityCall = BOOL(HANDLE file, SECURITY_INFORMATION parts,
+                                 PSECURITY_DESCRIPTOR descriptor, DWORD size, DWORD* needed);
+    using SetSecurityCall = BOOL(HANDLE file, SECURITY_INFORMATION parts,
+                                 PSECURITY_DESCRIPTOR descriptor);
+    using VolumeFlagsCall = BOOL(HANDLE file, DWORD* flags);
+    using LastNtStatusCall = LONG();
+
     // CreateFileW, with no security attributes and no template file.
-    HANDLE (*createFile)
-    (const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flagsAndAttributes);
+    CreateFileCall* createFile;
     // GetFileAttributesW.
-    DWORD (*fileAttributes)(const wchar_t* path);
+    FileAttributesCall* fileAttributes;
     // SetFileInformationByHandle.
-    BOOL (*setFileInformation)
-    (HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* information, DWORD size);
+    SetFileInformationCall* setFileInformation;
     // GetKernelObjectSecurity and SetKernelObjectSecurity: the security descriptor of an open
     // file, self-relative, as the file system keeps it (control flags and every entry's own
     // flags included). False with ERROR_PROC_NOT_FOUND where the system has no such call.
-    BOOL (*getSecurity)
-    (HANDLE file, SECURITY_INFORMATION parts, PSECURITY_DESCRIPTOR descriptor, DWORD size,
-     DWORD* needed);
-    BOOL (*setSecurity)(HANDLE file, SECURITY_INFORMATION parts, PSECURITY_DESCRIPTOR descriptor);
+    GetSecurityCall* getSecurity;
+    SetSecurityCall* setSecurity;
     // The file system flags of the volume that holds an open file (GetVolumeInformationByHandleW):
     // FILE_PERSISTENT_ACLS where it keeps access lists.
-    BOOL (*volumeFlags)(HANDLE file, DWORD* flags);
+    VolumeFlagsCall* volumeFlags;
     // The NT status behind the thread's last error (RtlGetLastNtStatus): Windows reports both a
     // refused access and a file being deleted as ERROR_ACCESS_DENIED, and only this tells them
     // apart. 0 where the system cannot tell.
-    LONG (*lastNtStatus)();
+    LastNtStatusCall* lastNtStatus;
 };
 
 // The table in use: the system's own, unless a test has swapped it.
