@@ -383,6 +383,34 @@ TEST_F(WindowsFileCallsTest, AFileTheUserMayNotReplaceIsRefusedBeforeTheWrite) {
     EXPECT_EQ(scratch_.names(), std::vector<std::string>{"merged.roi"});
 }
 
+// Which refusals of the move are waited for: a refusal with no holder in sight is tried again
+// only briefly, in case a holder let go just before the check, then taken as final; a file being
+// deleted goes once its last holder lets go, so it is waited for as long as a held file.
+TEST_F(WindowsFileCallsTest, ARefusalWithNoHolderIsTriedBrieflyAndAFileBeingDeletedIsWaitedFor) {
+    const std::string target = path("merged.roi");
+    writeFile(target, kOldFile);
+    answers_.renameErrors.assign(1000, ERROR_ACCESS_DENIED);
+    pelmora::SaveFailure why;
+    const auto save = [&] {
+        return RoiFileHeader(5, 1, 0, 0, 0).writeRoiFile({}, target.c_str(), &why);
+    };
+
+    EXPECT_FALSE(save());
+    EXPECT_EQ(why.reason, SaveFailureReason::replaceRefused);
+    const std::size_t briefTries = answers_.renames.size();
+    EXPECT_GT(briefTries, 1u) << "not tried again";
+
+    answers_.renames.clear();
+    answers_.deleteCheckError = ERROR_ACCESS_DENIED;
+    answers_.deleteCheckStatus = kStatusDeletePending;
+    EXPECT_FALSE(save());
+    EXPECT_EQ(why.reason, SaveFailureReason::fileBeingDeleted);
+    EXPECT_GT(answers_.renames.size(), briefTries) << "not waited for as a held file";
+
+    EXPECT_EQ(readFile(target), kOldFile);
+    EXPECT_EQ(scratch_.names(), std::vector<std::string>{"merged.roi"});
+}
+
 // A self-relative descriptor with an empty access list, protected from what the folder passes
 // on (SECURITY_DESCRIPTOR_RELATIVE and ACL, winnt.h).
 std::vector<unsigned char> protectedEmptyDescriptor() {

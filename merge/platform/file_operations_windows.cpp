@@ -34,6 +34,11 @@ constexpr LONG kStatusDeletePending = static_cast<LONG>(0xC0000056);
 // ERROR_DELETE_PENDING, which newer systems give for it in some calls (not in every header set).
 constexpr DWORD kErrorDeletePending = 303;
 
+// PROTECTED_DACL_SECURITY_INFORMATION and UNPROTECTED_DACL_SECURITY_INFORMATION (not in every
+// header set): whether an access list put on a file takes what its folder passes on.
+constexpr SECURITY_INFORMATION kProtectedDacl = 0x80000000;
+constexpr SECURITY_INFORMATION kUnprotectedDacl = 0x20000000;
+
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Closes a handle when it goes out of scope.
@@ -277,9 +282,8 @@ bool copyAccessList(HANDLE from, HANDLE to) {
     if (calls.getSecurity(from, parts, descriptor.data(), needed, &needed) == 0) {
         return false;
     }
-    const SECURITY_INFORMATION inheritance = isDaclProtected(descriptor)
-                                                 ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                 : UNPROTECTED_DACL_SECURITY_INFORMATION;
+    const SECURITY_INFORMATION inheritance =
+        isDaclProtected(descriptor) ? kProtectedDacl : kUnprotectedDacl;
     if (calls.setSecurity(to, DACL_SECURITY_INFORMATION | inheritance, descriptor.data()) == 0) {
         return false;
     }
