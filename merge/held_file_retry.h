@@ -19,6 +19,9 @@ using Milliseconds = std::chrono::milliseconds;
 inline constexpr Milliseconds kFirstRetryWait{10};
 inline constexpr Milliseconds kLongestRetryWait{500};
 inline constexpr Milliseconds kRetryBudget{5000};
+// A refusal that may yet be a holder that let go just before the writer looked (a scanner's hold
+// of a few milliseconds) is tried again for this long from the first try, then taken as final.
+inline constexpr Milliseconds kRefusalRecheckTime{500};
 
 // Where the retry reads the time and how it waits: the system's clock, or a test's.
 struct RetryClock {

@@ -32,6 +32,13 @@ std::string temporaryPathFor(const std::string& targetPath, unsigned attempt) {
     }
     return targetPath.substr(0, end) + suffix;
 }
+
+// Failures that end when another program lets go of the file: one that holds it, or one that
+// holds a file being deleted (which goes once it is let go).
+bool isHeld(const SaveFailure& failure) {
+    return failure.reason == SaveFailureReason::fileInUse ||
+           failure.reason == SaveFailureReason::fileBeingDeleted;
+}
 } // namespace
 
 ReplacementFile::ReplacementFile(const char* path)
@@ -47,7 +54,7 @@ bool ReplacementFile::create() {
     }
     for (unsigned attempt = 0; attempt < maximumNameAttempts; ++attempt) {
         temporaryPath_ = temporaryPathFor(targetPath_, attempt);
-        switch (operations_.createNewFile(temporaryPath_.c_str(), &file_)) {
+        switch (operations_.createNewFile(temporaryPath_.c_str(), targetPath_.c_str(), &file_)) {
         case platform::CreateResult::created:
             isOpen_ = true;
             isTemporaryOnDisk_ = true;
@@ -77,6 +84,7 @@ bool ReplacementFile::commit() {
     if (!operations_.syncToDisk(file_)) {
         return fail(temporaryPath_);
     }
+    moveStart_ = systemRetryClock().now();
     if (operations_.moveOpenFile != nullptr) {
         platform::MoveResult result = platform::MoveResult::failed;
         retryWhileHeld([&] {
@@ -123,7 +131,9 @@ bool ReplacementFile::fail(const std::string& path) {
 // that trying again after a wait may help.
 TryOutcome ReplacementFile::outcomeOfFailure(const std::string& path) {
     fail(path);
-    return failure_.reason == SaveFailureReason::fileInUse ? TryOutcome::held : TryOutcome::refused;
+    const bool mayBeHeld = failure_.reason == SaveFailureReason::replaceRefused &&
+                           systemRetryClock().now() - moveStart_ < kRefusalRecheckTime;
+    return isHeld(failure_) || mayBeHeld ? TryOutcome::held : TryOutcome::refused;
 }
 
 // The temporary file is being thrown away, so a failure to close or remove it changes nothing the
@@ -141,9 +151,8 @@ void ReplacementFile::discard() {
             if (operations_.removeFile(temporaryPath_.c_str())) {
                 return TryOutcome::done;
             }
-            const bool held = operations_.explainFailure(temporaryPath_.c_str()).reason ==
-                              SaveFailureReason::fileInUse;
-            return held ? TryOutcome::held : TryOutcome::refused;
+            return isHeld(operations_.explainFailure(temporaryPath_.c_str())) ? TryOutcome::held
+                                                                              : TryOutcome::refused;
         });
     }
 }

@@ -58,6 +58,7 @@ private:
     std::string path_;       // as the caller gave it
     std::string targetPath_; // the file that receives the text: path_, or where its links lead
     std::string temporaryPath_;
+    Milliseconds moveStart_{0}; // when the first try of the move began
     platform::FileHandle file_ = 0;
     bool isOpen_ = false;
     bool isTemporaryOnDisk_ = false;

@@ -64,10 +64,21 @@ const char* reasonLine(pelmora::SaveFailureReason reason) {
         return pelmora::kDiskFullLine;
     case SaveFailureReason::folderHasThatName:
         return pelmora::kFolderHasThatNameLine;
+    case SaveFailureReason::folderIsAFile:
+        return pelmora::kFolderIsAFileLine;
     case SaveFailureReason::readOnlyOrInUse:
         return pelmora::kReadOnlyOrInUseLine;
     case SaveFailureReason::fileInUse:
         return pelmora::kFileInUseLine;
+    case SaveFailureReason::mayNotReplace:
+    case SaveFailureReason::replaceRefused:
+        return pelmora::kMayNotReplaceLine;
+    case SaveFailureReason::fileBeingDeleted:
+        return pelmora::kFileBeingDeletedLine;
+    case SaveFailureReason::permissionsNotKept:
+        return pelmora::kPermissionsNotKeptLine;
+    case SaveFailureReason::deviceName:
+        return pelmora::kDeviceNameLine;
     case SaveFailureReason::driveMissing:
         return pelmora::kDriveMissingLine;
     case SaveFailureReason::pathTooLong:

@@ -39,12 +39,26 @@ inline constexpr char kDiskFullLine[] =
     "The disk is full. Free some space, or save on another disk.";
 inline constexpr char kFolderHasThatNameLine[] =
     "A folder has that name. Choose another file name.";
+inline constexpr char kFolderIsAFileLine[] =
+    "A folder in that path is a file. Choose another folder, or rename that file.";
 inline constexpr char kReadOnlyOrInUseLine[] =
     "The file is read-only or open in another program. Close it there, clear its read-only "
     "setting, or choose another file name.";
 inline constexpr char kFileInUseLine[] =
     "The file is in use by another program, and the old file is unchanged. Close it there and save "
     "again, or choose another file name.";
+inline constexpr char kMayNotReplaceLine[] =
+    "You may not replace that file: your account may not delete it, and the old file is "
+    "unchanged. Choose another file name, or ask the file's owner for the right to replace it.";
+inline constexpr char kFileBeingDeletedLine[] =
+    "The file is being deleted, but another program still holds it, and the old file is "
+    "unchanged. Close it there and save again, or choose another file name.";
+inline constexpr char kPermissionsNotKeptLine[] =
+    "The file's permissions could not be kept, so the old file is unchanged. Choose another file "
+    "name, or ask the file's owner to let you read and change its permissions.";
+inline constexpr char kDeviceNameLine[] =
+    "That name belongs to a device, not a file (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, "
+    "also with an extension). Choose another file name.";
 inline constexpr char kDriveMissingLine[] =
     "The drive does not exist. Choose a folder on another drive, or connect the drive first.";
 inline constexpr char kPathTooLongLine[] =

@@ -165,7 +165,11 @@ TEST_F(MergeRun, FailedSaveSaysWhyAndKeepsTheOldFile) {
         {"a folder without permission", nativePath("/sys/merged.roi"), kNoPermission, 0,
          Setup::none},
         {"a path that is a folder", path("a-folder"), kFolderHasThatName, 0, Setup::none},
+        {"a file where the path needs a folder", path("merged.roi/sub/merged.roi"), kFolderIsAFile,
+         0, Setup::none},
 #if defined(_WIN32)
+        // Refused before anything is opened (under Wine, opening it would lead into /dev).
+        {"a name that belongs to a device", path("CON.roi"), kDeviceName, 0, Setup::none},
         {"a read-only file", path("merged.roi"), kReadOnlyOrInUse, 0, Setup::readOnlyFile},
         // Held for the whole run: waited for, then given up.
         {"a file open in another program", path("merged.roi"), kFileInUse, 0, Setup::fileHeldOpen},

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -256,6 +257,78 @@ TEST_F(WindowsSave, HiddenSystemFileStaysHiddenAndSystem) {
     EXPECT_EQ(readFile(target), kFileOf2And0And3);
     EXPECT_EQ(GetFileAttributesA(target.c_str()) & userSet, kept);
     SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The access list of `path`, as Windows reads it: its entries and its control flags (whether it
+// is protected from what the folder passes on). Empty when it cannot be read.
+std::vector<unsigned char> accessListOf(const std::string& path) {
+    DWORD needed = 0;
+    GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+    std::vector<unsigned char> descriptor(needed);
+    if (needed == 0 || !GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(),
+                                         needed, &needed)) {
+        return {};
+    }
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL acl = nullptr;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorDacl(descriptor.data(), &present, &acl, &defaulted);
+    GetSecurityDescriptorControl(descriptor.data(), &control, &revision);
+    std::vector<unsigned char> list(sizeof control);
+    std::memcpy(list.data(), &control, sizeof control);
+    if (present && acl != nullptr) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(acl);
+        list.insert(list.end(), bytes, bytes + acl->AclSize);
+    }
+    return list;
+}
+
+// Lets the user who runs the test, and nobody else, at `path` (what "chmod 600" is on Linux, and
+// what Wine makes of it there).
+void makeOwnerOnly(const std::string& path) {
+    HANDLE token = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    std::vector<unsigned char> user(256);
+    DWORD size = 0;
+    ASSERT_TRUE(
+        GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()), &size));
+    CloseHandle(token);
+    const PSID sid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+    std::vector<unsigned char> aclBytes(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) +
+                                        GetLengthSid(sid));
+    const auto acl = reinterpret_cast<PACL>(aclBytes.data());
+    ASSERT_TRUE(InitializeAcl(acl, static_cast<DWORD>(aclBytes.size()), ACL_REVISION));
+    ASSERT_TRUE(AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, sid));
+    SECURITY_DESCRIPTOR descriptor;
+    ASSERT_TRUE(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE));
+    ASSERT_TRUE(SetFileSecurityA(path.c_str(),
+                                 DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                 &descriptor));
+}
+
+TEST_F(WindowsSave, OwnerOnlyFileStaysOwnerOnly) {
+    // A file made anew gets what the folder passes on: other people may read it.
+    const std::string target = scratch_.path("merged.roi");
+    const std::string anyNewFile = scratch_.path("any-new-file");
+    writeFile(anyNewFile, "");
+    writeFile(target, kOldFile);
+    makeOwnerOnly(target);
+    const std::vector<unsigned char> ownerOnly = accessListOf(target);
+    ASSERT_FALSE(ownerOnly.empty());
+    ASSERT_NE(ownerOnly, accessListOf(anyNewFile)) << "the folder passes on owner-only files";
+
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE("save " + std::to_string(save));
+        const HostRun run = runNerolt(saveArguments(target));
+        EXPECT_EQ(outcomeOf(run), "File saved: <b>" + target + "</b>");
+        EXPECT_EQ(readFile(target), kFileOf2And0And3);
+        EXPECT_EQ(accessListOf(target), ownerOnly);
+    }
+    fs::remove(anyNewFile);
+    EXPECT_EQ(scratch_.names(), std::vector<std::string>{"merged.roi"});
 }
 
 TEST_F(WindowsSave, TwoHostsSavingOneFileAtOnceBothSave) {

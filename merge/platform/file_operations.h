@@ -41,12 +41,17 @@ struct FileOperations {
     // The file that a save to `hostPath` replaces: the path itself or, when it is a symbolic link,
     // the file that the link leads to (through any number of links; it need not exist yet).
     bool (*resolveLinks)(const char* hostPath, std::string& file);
-    // Creates a new, empty file for writing, only if nothing exists under `path` yet. On Windows
-    // the file is marked to be deleted when it is closed, until moveOpenFile keeps it: a save that
-    // fails or crashes never leaves it behind.
-    CreateResult (*createNewFile)(const char* path, FileHandle* file);
+    // Creates a new, empty file for writing, only if nothing exists under `path` yet, to replace
+    // the file at `replacedPath` (which need not exist). On Windows the file is marked to be
+    // deleted when it is closed, until moveOpenFile keeps it: a save that fails or crashes never
+    // leaves it behind; and it is encrypted when the file it replaces is, so that an encrypted
+    // file is never replaced by a plain one.
+    CreateResult (*createNewFile)(const char* path, const char* replacedPath, FileHandle* file);
     // Gives the new `file` the permissions of the file at `replacedPath`, never more open than
-    // that file; the permissions a new file gets by default when there is no such file.
+    // that file; the permissions a new file gets by default when there is no such file. Fails,
+    // before anything is written, when that file may not be replaced (Windows: a read-only file,
+    // or one the user may not delete) or when its permissions cannot be carried over (Windows:
+    // its access list could not be read or put on the new file).
     bool (*adoptPermissions)(FileHandle file, const char* replacedPath);
     // Writes all `count` bytes; a short write counts as a failure.
     bool (*writeAll)(FileHandle file, const char* bytes, std::size_t count);

@@ -11,4 +11,13 @@ namespace pelmora::platform {
 // Not thread-safe: swap only while no file is being written.
 void useFileOperationsForTests(const FileOperations* operations);
 
+#if defined(_WIN32)
+struct WindowsFileCalls; // windows_file_calls.h
+
+// Makes the Windows file services call `calls` in place of the system from now on (to answer as
+// a Windows that Wine is not would, and to see what was asked); null restores the system's.
+// Not thread-safe, as above.
+void useWindowsFileCallsForTests(const WindowsFileCalls* calls);
+#endif
+
 } // namespace pelmora::platform

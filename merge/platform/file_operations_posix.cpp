@@ -53,7 +53,7 @@ bool resolveLinks(const char* path, std::string& file) {
     return false;
 }
 
-CreateResult createNewFile(const char* path, FileHandle* file) {
+CreateResult createNewFile(const char* path, const char* /*replacedPath*/, FileHandle* file) {
     // O_EXCL: never open a file that someone else created. O_CLOEXEC: a child the host starts
     // while we write must not inherit the descriptor. The umask decides the permissions, as for
     // any other file the host's user creates; adoptPermissions then narrows them to the old file's.
@@ -157,8 +157,9 @@ bool removeFile(const char* path) {
 SaveFailureReason reasonFor(int error) {
     switch (error) {
     case ENOENT:
-    case ENOTDIR:
         return SaveFailureReason::folderMissing;
+    case ENOTDIR: // a name in the path that should be a folder is a file
+        return SaveFailureReason::folderIsAFile;
     case EACCES:
     case EPERM:
     case EROFS:

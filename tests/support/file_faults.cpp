@@ -49,9 +49,10 @@ const FileOperations faultyOperations{
         return !failsNow(Operation::resolveLinks, path) &&
                systemFileOperations().resolveLinks(path, file);
     },
-    [](const char* path, FileHandle* file) {
-        return failsNow(Operation::create, path) ? activeFault->failedCreate
-                                                 : systemFileOperations().createNewFile(path, file);
+    [](const char* path, const char* replacedPath, FileHandle* file) {
+        return failsNow(Operation::create, path)
+                   ? activeFault->failedCreate
+                   : systemFileOperations().createNewFile(path, replacedPath, file);
     },
     [](FileHandle file, const char* replacedPath) {
         return !failsNow(Operation::adoptPermissions, replacedPath) &&

@@ -24,6 +24,14 @@ inline const std::string kNoPermission =
     "You have no permission to write in that folder. Choose a folder of your own.";
 inline const std::string kDiskFull = "The disk is full. Free some space, or save on another disk.";
 inline const std::string kFolderHasThatName = "A folder has that name. Choose another file name.";
+inline const std::string kFolderIsAFile =
+    "A folder in that path is a file. Choose another folder, or rename that file.";
+inline const std::string kDeviceName =
+    "That name belongs to a device, not a file (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, "
+    "also with an extension). Choose another file name.";
+inline const std::string kMayNotReplace =
+    "You may not replace that file: your account may not delete it, and the old file is "
+    "unchanged. Choose another file name, or ask the file's owner for the right to replace it.";
 inline const std::string kReadOnlyOrInUse =
     "The file is read-only or open in another program. Close it there, clear its read-only "
     "setting, or choose another file name.";
