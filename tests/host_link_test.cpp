@@ -2,6 +2,8 @@
 // layer finds the host executable and its services, or refuses.
 #include "support/nerolt_host.h"
 
+#include "build_identity.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,6 +58,15 @@ TEST(HostLink, HostShowsTheMetadataOfTheLoadedLibrary) {
           "description: This simple plugin shows how to access Nerolt"}) {
         EXPECT_NE(run.messages.find(expected), std::string::npos) << expected;
     }
+}
+
+TEST(HostLink, HostNamesItsBuildAndCommit) {
+    const HostRun run = runNeroltCommand({"--version"});
+    EXPECT_EQ(run.exitCode, 0) << run.messages;
+    ASSERT_EQ(run.log.size(), 1u) << run.messages;
+    EXPECT_EQ(run.log[0], "Nerolt (stand-in host) " PELMORA_BUILD_SUMMARY);
+    EXPECT_NE(run.log[0].find(PELMORA_RELEASE ? ", release, commit " : ", not a release, "),
+              std::string::npos);
 }
 
 TEST(HostLink, HostRejectsBadCommandLinesWithAMessage) {
