@@ -17,7 +17,8 @@
 # --sign: signs PelmoraPlugin.dll in the zip and Nerolt.exe in the author's kit (Authenticode,
 #   SHA-256) with the certificate and its private key (PEM files); writes their detached
 #   signatures beside the packages (<package>-PelmoraPlugin.dll.sig, <kit>-Nerolt.exe.sig), a
-#   copy of the certificate (signing-certificate.pem) and its SHA-256 fingerprint
+#   copy of the certificate (signing-certificate.pem, and signing-certificate.cer in the DER
+#   form that Windows imports) and its SHA-256 fingerprint
 #   (signing-certificate-sha256.txt), and prints the fingerprint: publish it where the lab's IT
 #   looks, apart from the release, so that they can tell the certificate is yours.
 #   The signature carries no time stamp, so Windows takes it as valid only while the certificate
@@ -119,6 +120,8 @@ cpack --config build/windows-mingw/CPackAuthorKitConfig.cmake -B "$packages"
 
 if [[ -n "${PELMORA_SIGNING_CERT:-}" ]]; then
   cp "$PELMORA_SIGNING_CERT" "$packages/signing-certificate.pem"
+  # The same certificate in the DER form that Windows opens and imports (.cer).
+  openssl x509 -in "$PELMORA_SIGNING_CERT" -outform DER -out "$packages/signing-certificate.cer"
   fingerprint="$(openssl x509 -in "$PELMORA_SIGNING_CERT" -noout -fingerprint -sha256 | sed 's/^[^=]*=//')"
   echo "$fingerprint" >"$packages/signing-certificate-sha256.txt"
   echo "== The signing certificate's SHA-256 fingerprint (publish it where the lab's IT looks):"
