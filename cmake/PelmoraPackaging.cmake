@@ -4,9 +4,11 @@
 # Two install components:
 #  - plugin: what belongs in the host's plug-ins folder, the library and its help page beside it.
 #    `cmake --install <build> --prefix <plug-ins folder>` installs this component alone.
-#  - documents: the licence, the changelog and a short "how to install"; only the package has them.
+#  - documents: the licence, the changelog, a short "how to install" and the bill of materials;
+#    only the package has them.
 # `cpack --preset <preset>` packs both, the library stripped, into one archive with one folder
-# inside, both named Pelmora-<version>-<system>: a zip for Windows, a tarball for Linux.
+# inside, both named Pelmora-<build>-<system>: a zip for Windows, a tarball for Linux. <build> is
+# the version for a release, else <version>-dev-<commit> (cmake/BuildIdentity.cmake).
 
 set(PELMORA_LIBRARY_FILE "PelmoraPlugin${CMAKE_SHARED_MODULE_SUFFIX}")
 if(WIN32)

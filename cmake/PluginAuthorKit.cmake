@@ -1,5 +1,5 @@
 # The kit for plug-in authors (included by the top-level CMakeLists.txt, Windows builds only):
-# one zip, Pelmora-<version>-author-kit-win32.zip, whose folder is laid out as the guide
+# one zip, Pelmora-<build>-author-kit-win32.zip, whose folder is laid out as the guide
 # docs/writing-a-plugin.md works:
 #   nerolt/                 the three contract headers of plugin/
 #   example_plugin.cpp      the example plug-in
