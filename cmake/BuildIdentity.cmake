@@ -32,6 +32,13 @@ set(PELMORA_COMMIT unknown)
 set(modified FALSE)
 set(tagged FALSE)
 pelmora_git(top rev-parse --show-toplevel)
+if(top STREQUAL "" AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
+    # Git refuses, say, a repository of another user's ("dubious ownership").
+    execute_process(COMMAND git rev-parse --show-toplevel WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+                    OUTPUT_QUIET ERROR_VARIABLE why ERROR_STRIP_TRAILING_WHITESPACE)
+    message(WARNING "git cannot read this source's history, so the build cannot name its "
+                    "commit and is built as <version>-dev-unknown-commit. Git says:\n${why}")
+endif()
 # Only this project's own history counts, not that of a repository the source was unpacked into.
 if(top AND EXISTS "${top}" AND EXISTS "${PROJECT_SOURCE_DIR}")
     file(REAL_PATH "${top}" top)
