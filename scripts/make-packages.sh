@@ -104,6 +104,9 @@ fi
 export SOURCE_DATE_EPOCH
 
 packages="$PWD/build/packages"
+# A failure leaves no package behind: a half-made set must not pass for a release.
+trap 'echo "make-packages: failed; removed the packages made so far from build/packages/" >&2
+      rm -rf "$packages"/Pelmora-* "$packages"/SHA256SUMS "$packages"/signing-certificate* "$packages/unpacked"' ERR
 mkdir -p "$packages"
 rm -f "$packages"/Pelmora-* "$packages"/SHA256SUMS "$packages"/signing-certificate*
 rm -rf "$packages/unpacked"

@@ -2,9 +2,9 @@
 // layer finds the host executable and its services, or refuses.
 #include "support/nerolt_host.h"
 
-#include "build_identity.h"
-
 #include <gtest/gtest.h>
+
+#include <regex>
 
 namespace {
 
@@ -61,12 +61,16 @@ TEST(HostLink, HostShowsTheMetadataOfTheLoadedLibrary) {
 }
 
 TEST(HostLink, HostNamesItsBuildAndCommit) {
+    // The form, not this build's very commit: the host may have been built again at a later
+    // commit than this test (the quick start builds only the host and the plug-in).
     const HostRun run = runNeroltCommand({"--version"});
     EXPECT_EQ(run.exitCode, 0) << run.messages;
     ASSERT_EQ(run.log.size(), 1u) << run.messages;
-    EXPECT_EQ(run.log[0], "Nerolt (stand-in host) " PELMORA_BUILD_SUMMARY);
-    EXPECT_NE(run.log[0].find(PELMORA_RELEASE ? ", release, commit " : ", not a release, "),
-              std::string::npos);
+    const std::regex form("Nerolt \\(stand-in host\\) (1\\.0, release, commit [0-9a-f]{12}|"
+                          "1\\.0-dev-([0-9a-f]{12})(-modified)?, not a release, commit \\2"
+                          "( with uncommitted changes)?|"
+                          "1\\.0-dev-unknown-commit, not a release, unknown commit)");
+    EXPECT_TRUE(std::regex_match(run.log[0], form)) << run.log[0];
 }
 
 TEST(HostLink, HostRejectsBadCommandLinesWithAMessage) {
