@@ -2,7 +2,8 @@
 #   -DCPACK=<cpack>  -DCONFIG=<the build's CPackAuthorKitConfig.cmake>  -DWORK=<a scratch folder>
 #   -DPACKAGE=<the kit's expected file name>  -DFILES=<the files it must hold, a ;-list>
 #   -DOBJDUMP=<objdump for PE files>  -DCXX=<the MinGW-w64 i686 C++ compiler>  -DEMULATOR=<wine>
-# Makes the kit with CPack, lists and unpacks it with unzip, checks that its host is stripped,
+# Makes the kit with CPack, lists and unpacks it with unzip, checks its bill of materials against
+# the host's imports and that its host is stripped,
 # then does inside the unpacked folder what the guide tells an author: builds the example plug-in
 # from the kit's headers with the guide's compile line, and runs it in the kit's host with the
 # heap count and a stack aligned to 4 bytes only. The host must report nothing.
@@ -14,6 +15,9 @@ make_package(package)
 run(unzip -q "${package}" -d "${WORK}/unpacked")
 string(REGEX REPLACE "\\.zip$" "" folder "${PACKAGE}")
 set(run_folder "${WORK}/unpacked/${folder}") # the commands below run in the unpacked kit
+
+string(REGEX REPLACE "^Pelmora-(.*)-author-kit-win32$" "\\1" version "${folder}")
+check_sbom("${run_folder}/sbom.cdx.json" "${run_folder}/Nerolt.exe" "${version}")
 
 run("${OBJDUMP}" -h Nerolt.exe)
 if(output MATCHES "\\.debug_[a-z]+")

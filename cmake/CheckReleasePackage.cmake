@@ -6,7 +6,8 @@
 # Makes the package with CPack, lists and unpacks it with the tool a user has (unzip, tar), checks
 # that it records no building user (no name and owner 0 in the tarball, no owner in the zip), that
 # every text file in it has its system's line ends (CR LF in the zip, for Notepad; LF in the
-# tarball) and that the library in it is stripped, then lets the stand-in host load the unpacked library and
+# tarball), that its bill of materials names the build and what is linked into the library, and
+# that the library in it is stripped, then lets the stand-in host load the unpacked library and
 # merge the example ROIs: the merged file must hold the examples' voxels, in order.
 
 include("${CMAKE_CURRENT_LIST_DIR}/CheckSupport.cmake")
@@ -74,6 +75,11 @@ if(wrong_ends)
     message(FATAL_ERROR "these text files of ${PACKAGE} have line ends of another system: "
                         "${wrong_ends}")
 endif()
+
+# The bill of materials: this build's version, and the run times linked into the library.
+string(REGEX REPLACE "^Pelmora-(.*)-(win32|linux-[^-]+)\\.(zip|tar\\.gz)$" "\\1" version "${PACKAGE}")
+get_filename_component(folder "${LIBRARY}" DIRECTORY)
+check_sbom("${WORK}/unpacked/${folder}/sbom.cdx.json" "${library}" "${version}")
 
 run("${OBJDUMP}" -h "${library}")
 if(output MATCHES "\\.debug_[a-z]+")

@@ -4,9 +4,11 @@
 # Two install components:
 #  - plugin: what belongs in the host's plug-ins folder, the library and its help page beside it.
 #    `cmake --install <build> --prefix <plug-ins folder>` installs this component alone.
-#  - documents: the licence, the changelog and a short "how to install"; only the package has them.
+#  - documents: the licence, the changelog, a short "how to install" and the bill of materials;
+#    only the package has them.
 # `cpack --preset <preset>` packs both, the library stripped, into one archive with one folder
-# inside, both named Pelmora-<version>-<system>: a zip for Windows, a tarball for Linux.
+# inside, both named Pelmora-<build>-<system>: a zip for Windows, a tarball for Linux. <build> is
+# the version for a release, else <version>-dev-<commit> (cmake/BuildIdentity.cmake).
 
 set(PELMORA_LIBRARY_FILE "PelmoraPlugin${CMAKE_SHARED_MODULE_SUFFIX}")
 if(WIN32)
@@ -18,7 +20,7 @@ else()
     set(package_generator TGZ)
     set(text_newlines UNIX)
 endif()
-set(PELMORA_PACKAGE_FOLDER "Pelmora-${PROJECT_VERSION}-${package_system}")
+set(PELMORA_PACKAGE_FOLDER "Pelmora-${PELMORA_BUILD_VERSION}-${package_system}")
 # What INSTALL.txt says about where the files go: each package's text fits its system.
 if(WIN32)
     string(CONCAT PELMORA_INSTALL_STEPS
@@ -79,11 +81,19 @@ configure_file("${PROJECT_SOURCE_DIR}/CHANGELOG.md"
 install(FILES "${PROJECT_BINARY_DIR}/package-texts/LICENSE.txt"
               "${PROJECT_BINARY_DIR}/package-texts/CHANGELOG.md" "${PROJECT_BINARY_DIR}/INSTALL.txt"
         DESTINATION . COMPONENT documents EXCLUDE_FROM_ALL)
+# The software bill of materials: the project, its commit, and the run times linked in.
+include(SoftwareBillOfMaterials)
+if(PELMORA_SBOM_AVAILABLE)
+    pelmora_write_sbom("${PROJECT_BINARY_DIR}/package-texts/sbom.cdx.json"
+                       "${PELMORA_LIBRARY_FILE}" library)
+    install(FILES "${PROJECT_BINARY_DIR}/package-texts/sbom.cdx.json"
+            DESTINATION . COMPONENT documents EXCLUDE_FROM_ALL)
+endif()
 
 set(CPACK_PACKAGE_NAME Pelmora)
 set(CPACK_PACKAGE_VENDOR "${PELMORA_COMPANY}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VERSION "${PELMORA_BUILD_VERSION}")
 set(CPACK_PACKAGE_FILE_NAME "${PELMORA_PACKAGE_FOLDER}")
 set(CPACK_GENERATOR ${package_generator})
 set(CPACK_STRIP_FILES TRUE)

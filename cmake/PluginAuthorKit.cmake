@@ -1,11 +1,13 @@
 # The kit for plug-in authors (included by the top-level CMakeLists.txt, Windows builds only):
-# one zip, Pelmora-<version>-author-kit-win32.zip, whose folder is laid out as the guide
+# one zip, Pelmora-<build>-author-kit-win32.zip, whose folder is laid out as the guide
 # docs/writing-a-plugin.md works:
 #   nerolt/                 the three contract headers of plugin/
 #   example_plugin.cpp      the example plug-in
 #   writing-a-plugin.md     the guide
-#   Nerolt.exe              the stand-in host for 32-bit Windows, stripped
+#   Nerolt.exe              the stand-in host for 32-bit Windows, stripped (and signed, when
+#                           the packages are made with a certificate)
 #   LICENSE.txt
+#   sbom.cdx.json           the bill of materials: Nerolt.exe and the run times linked into it
 # An author unpacks it and runs the guide's Windows commands inside, with NEROLT_EXE=Nerolt.exe.
 #
 # Its files form the install component "author_kit", which neither `cmake --install` nor the
@@ -23,13 +25,20 @@ install(FILES "${PROJECT_SOURCE_DIR}/examples/example_plugin.cpp"
         DESTINATION . COMPONENT ${kit_component} EXCLUDE_FROM_ALL)
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
         DESTINATION . RENAME LICENSE.txt COMPONENT ${kit_component} EXCLUDE_FROM_ALL)
+# Its bill of materials: Nerolt.exe and the run times linked into it (cmake/PelmoraPackaging.cmake
+# has included cmake/SoftwareBillOfMaterials.cmake).
+if(PELMORA_SBOM_AVAILABLE)
+    pelmora_write_sbom("${PROJECT_BINARY_DIR}/author-kit/sbom.cdx.json" Nerolt.exe application)
+    install(FILES "${PROJECT_BINARY_DIR}/author-kit/sbom.cdx.json"
+            DESTINATION . COMPONENT ${kit_component} EXCLUDE_FROM_ALL)
+endif()
 # The host exports its services, so the build also makes an import library; the kit has no use
 # for it, and it goes to a component that nothing packs.
 install(TARGETS Nerolt
         RUNTIME DESTINATION . COMPONENT ${kit_component} EXCLUDE_FROM_ALL
         ARCHIVE DESTINATION unused COMPONENT unused EXCLUDE_FROM_ALL)
 
-set(PELMORA_AUTHOR_KIT_NAME "Pelmora-${PROJECT_VERSION}-author-kit-win32")
+set(PELMORA_AUTHOR_KIT_NAME "Pelmora-${PELMORA_BUILD_VERSION}-author-kit-win32")
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/CPackAuthorKitConfig.cmake" @ONLY CONTENT [[
 # CPackAuthorKitConfig.cmake - written by cmake/PluginAuthorKit.cmake: the author's kit, packed
 # with the release package's settings.

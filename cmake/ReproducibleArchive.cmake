@@ -9,9 +9,13 @@
 #  - tar.gz: GNU tar, gzip without name or date; zip: Info-ZIP without extra fields, its DOS
 #    times read in UTC.
 # When PELMORA_SIGNING_CERT and PELMORA_SIGNING_KEY name a certificate and its key (PEM files),
-# the DLL in a zip that holds it is signed first, with the signing time set to the source's date, so that the
-# signed DLL is reproducible too; its detached signature is written beside the package as
-# <package>-PelmoraPlugin.dll.sig.
+# the programs in a zip (PelmoraPlugin.dll, Nerolt.exe) are signed first, with the signing time
+# set to the source's date, so that a signed program is reproducible too; each one's detached
+# signature is written beside the package as <package>-<program>.sig. PELMORA_TIMESTAMP_URL adds
+# an RFC 3161 time stamp from that server (not reproducible: the stamp holds the server's time).
+# When PELMORA_SIGNATURES names a folder of such detached signatures (a release's), each is
+# attached instead, verified against the folder's signing-certificate.pem: the signed programs
+# come back without the key.
 cmake_minimum_required(VERSION 3.25)
 
 function(run)
@@ -45,23 +49,50 @@ foreach(component IN LISTS components)
     file(COPY "${component}/" DESTINATION "${stage}/${name}")
 endforeach()
 
-# Only a package that holds the plug-in is signed (the author's kit, say, does not).
-if(package MATCHES "\\.zip$" AND NOT "$ENV{PELMORA_SIGNING_CERT}" STREQUAL ""
-   AND EXISTS "${stage}/${name}/PelmoraPlugin.dll")
+# The programs of a zip are signed, or given a release's signatures.
+set(programs "")
+foreach(program PelmoraPlugin.dll Nerolt.exe)
+    if(package MATCHES "\\.zip$" AND EXISTS "${stage}/${name}/${program}")
+        list(APPEND programs "${program}")
+    endif()
+endforeach()
+if(programs AND (NOT "$ENV{PELMORA_SIGNING_CERT}" STREQUAL "" OR
+                 NOT "$ENV{PELMORA_SIGNATURES}" STREQUAL ""))
     find_program(osslsigncode osslsigncode)
     if(NOT osslsigncode)
         message(FATAL_ERROR "osslsigncode is not installed: run scripts/install-deps.sh")
     endif()
-    set(dll "${stage}/${name}/PelmoraPlugin.dll")
-    run("${osslsigncode}" sign -certs "$ENV{PELMORA_SIGNING_CERT}" -key "$ENV{PELMORA_SIGNING_KEY}"
-        -h sha256 -n "Pelmora ${CPACK_PACKAGE_VERSION}" -time "${epoch}"
-        -in "${dll}" -out "${dll}.signed")
-    file(RENAME "${dll}.signed" "${dll}")
-    set(signature "${CPACK_OUTPUT_FILE_PREFIX}/${name}-PelmoraPlugin.dll.sig")
-    file(REMOVE "${signature}")
-    run("${osslsigncode}" extract-signature -in "${dll}" -out "${signature}")
-    message(STATUS "Signed PelmoraPlugin.dll; its detached signature: ${signature}")
 endif()
+foreach(program IN LISTS programs)
+    set(file "${stage}/${name}/${program}")
+    set(signature "${CPACK_OUTPUT_FILE_PREFIX}/${name}-${program}.sig")
+    file(REMOVE "${signature}")
+    if(NOT "$ENV{PELMORA_SIGNING_CERT}" STREQUAL "")
+        set(stamp "")
+        if(NOT "$ENV{PELMORA_TIMESTAMP_URL}" STREQUAL "")
+            set(stamp -ts "$ENV{PELMORA_TIMESTAMP_URL}")
+        endif()
+        run("${osslsigncode}" sign -certs "$ENV{PELMORA_SIGNING_CERT}" -key "$ENV{PELMORA_SIGNING_KEY}"
+            -h sha256 -n "Pelmora ${CPACK_PACKAGE_VERSION}" -time "${epoch}" ${stamp}
+            -in "${file}" -out "${file}.signed")
+        set(done "Signed")
+    elseif(NOT "$ENV{PELMORA_SIGNATURES}" STREQUAL "")
+        set(release_signature "$ENV{PELMORA_SIGNATURES}/${name}-${program}.sig")
+        if(NOT EXISTS "${release_signature}")
+            message(FATAL_ERROR "no signature ${name}-${program}.sig in $ENV{PELMORA_SIGNATURES}: "
+                                "is it the release of this commit (${CPACK_PACKAGE_VERSION})?")
+        endif()
+        run("${osslsigncode}" attach-signature -sigin "${release_signature}"
+            -CAfile "$ENV{PELMORA_SIGNATURES}/signing-certificate.pem"
+            -in "${file}" -out "${file}.signed")
+        set(done "Attached the release's signature to")
+    else()
+        continue()
+    endif()
+    file(RENAME "${file}.signed" "${file}")
+    run("${osslsigncode}" extract-signature -in "${file}" -out "${signature}")
+    message(STATUS "${done} ${program}; its detached signature: ${signature}")
+endforeach()
 
 file(CHMOD_RECURSE "${stage}/${name}"
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ

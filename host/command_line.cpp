@@ -88,6 +88,8 @@ Output:
   --raw-html               print the log as the raw HTML the plug-in sent,
                            instead of rendering <b>, <i> and <br>
   -h, --help               show this text
+  --version                show the build's version and the commit it is made
+                           from, and whether it is a release
 
 Validating a plug-in:
   --validate               play the scenarios a plug-in should pass, each in a
@@ -274,6 +276,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
         if (argument == "-h" || argument == "--help") {
             line.showHelp = true;
+            return line;
+        } else if (argument == "--version") {
+            line.showVersion = true;
             return line;
         } else if (argument == "--time-points") {
             scenario.expectedTimePoints = parseInt(value(), argument);

@@ -27,6 +27,7 @@ struct RoiSource {
 
 struct CommandLine {
     bool showHelp = false;
+    bool showVersion = false;
     // Play the validator's scenarios against the plug-in instead of one run.
     bool validate = false;
     Scenario scenario; // scenario.rois stays empty: the ROIs are in roiSources

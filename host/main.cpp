@@ -1,6 +1,7 @@
 // main.cpp - Nerolt, the stand-in host: loads a plug-in and plays a run against it.
 //
 // Run `Nerolt --help` for what it does and how to drive it.
+#include "build_version.h"
 #include "command_line.h"
 #include "counted.h"
 #include "exit_status.h"
@@ -108,6 +109,10 @@ int main(int argc, char** argv) {
     }
     if (line.showHelp) {
         std::cout << commandLineHelp();
+        return kExitPlayed;
+    }
+    if (line.showVersion) {
+        std::cout << hostVersionText();
         return kExitPlayed;
     }
     if (line.validate) {

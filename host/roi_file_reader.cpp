@@ -14,11 +14,13 @@
 
 #include "counted.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 namespace {
 
@@ -262,15 +264,32 @@ std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& file
     return rois;
 }
 
+// Why a file did not open, in the system's words: the stream says only that it failed, but the C
+// run time's open beneath it (fopen, _wfopen) leaves its reason in errno. A missing file is told
+// as such whatever errno holds.
+namespace {
+std::string whyNotOpened(const std::filesystem::path& path, int error) {
+    std::error_code status;
+    if (!std::filesystem::exists(path, status) && !status) {
+        return "no such file";
+    }
+    if (error == EACCES || error == EPERM) {
+        return "permission denied";
+    }
+    return error != 0 ? std::generic_category().message(error) : "the system gave no reason";
+}
+} // namespace
+
 std::vector<HostRoi> readRoiFile(const std::filesystem::path& path, const std::string& name) {
     std::error_code ignored; // a path that cannot be looked at is reported when it is opened
     if (std::filesystem::is_directory(path, ignored)) {
         throw RoiFileError(name + ": is a folder, not a \".roi\" file");
     }
     // Opened by the path itself: on Windows by its wide name, so that any name opens.
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        throw RoiFileError(name + ": cannot be opened for reading");
+        throw RoiFileError(name + ": cannot be opened for reading: " + whyNotOpened(path, errno));
     }
     std::string text;
     try {

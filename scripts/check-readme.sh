@@ -19,6 +19,11 @@
 #                                  tests as in the complete build, or fails and says what to
 #                                  build. And a missing package is installed through sudo, and
 #                                  said first. Needs the complete linux build (for the counts).
+#   check-readme.sh release-check FOLDER
+#                                  Runs, as printed and in order, every shell block of the
+#                                  README's "Checking a release" in FOLDER, which holds what a
+#                                  lab receives and the source in pelmora-source/ (made so by
+#                                  scripts/check-release.sh); each must pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -171,7 +176,24 @@ quick-start)
   ((checked > 0)) || fail "the test table has no command for the preset linux"
   echo "check-readme: after the quick start, each of the table's $checked linux commands runs its whole suite or says what to build"
   ;;
+release-check)
+  folder="$(realpath "${2:?the release folder}")"
+  blocks="$(mktemp -d)"
+  trap 'rm -rf "$blocks"' EXIT
+  awk -v out="$blocks" '/^### Checking a release/ { inside = 1; next } inside && /^##/ { exit }
+       inside && /^```sh$/ { n++; code = 1; next } code && /^```/ { code = 0; next }
+       code { print > (out "/" n) }' README.md
+  count="$(find "$blocks" -type f | wc -l)"
+  ((count > 0)) || fail "no shell blocks found under the README's \"Checking a release\""
+  for number in $(seq "$count"); do
+    echo "== README, checking a release, block $number of $count, in the release folder:"
+    cat "$blocks/$number"
+    (cd "$folder" && bash -euo pipefail "$blocks/$number") ||
+      fail "block $number of the README's \"Checking a release\" failed in $folder"
+  done
+  echo "check-readme: the README's $count blocks for checking a release pass as printed"
+  ;;
 *)
-  fail "usage: check-readme.sh suites PRESET | commands | sample | quick-start"
+  fail "usage: check-readme.sh suites PRESET | commands | sample | quick-start | release-check FOLDER"
   ;;
 esac

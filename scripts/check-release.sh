@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Checks the release as a lab's IT would (run by scripts/test-all.sh after both legs are built):
-#  1. Makes the packages with a signing certificate made on the fly (scripts/make-packages.sh),
-#     verifies the DLL's signature, and lets the stand-in host merge the examples with the
-#     signed DLL under Wine.
-#  2. Makes them again without the certificate, attaches the detached signature to that DLL:
-#     the result must be the signed DLL, byte for byte.
-#  3. Clones the committed source into another folder, makes the packages there from scratch
-#     (the packaged targets only) with the same certificate: SHA256SUMS must be the same.
+#  1. Makes the packages with a signing certificate made on the fly (scripts/make-packages.sh):
+#     the certificate's fingerprint must be printed and written beside them; every package's bill
+#     of materials must follow the CycloneDX schema (scripts/check-sbom.sh).
+#  2. Lays out what a lab receives in a release folder (the packages, SHA256SUMS, the detached
+#     signatures, the certificate), with a clone of the committed source beside them in
+#     pelmora-source/, and runs there, as printed, the README's commands for checking a release:
+#     the checksums of the packages and of every file in them, the signatures, the stand-in host
+#     of the author's kit merging the examples with the release's DLL under Wine, and the
+#     packages made again from the clone with the release's signatures attached, which must be
+#     the release, byte for byte (another folder, the same bytes).
 # Uncommitted changes are not in the clone, so run it on a clean tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,49 +27,21 @@ trap 'rm -rf "$work"' EXIT
 echo "== A throw-away signing certificate"
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Pelmora test signing" \
   -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+fingerprint="$(openssl x509 -in "$work/cert.pem" -noout -fingerprint -sha256 | sed 's/^[^=]*=//')"
 
 echo "== The packages, signed"
 bash scripts/make-packages.sh --sign "$work/cert.pem" "$work/key.pem" >"$work/make.log" 2>&1 ||
   { cat "$work/make.log" >&2; exit 1; }
 packages="$here/build/packages"
-zip_name="$(cd "$packages" && ls Pelmora-*-win32.zip | grep -v -- -author-kit-)" # the release zip, not the kit
-folder="${zip_name%.zip}"
-signature="$packages/$folder-PelmoraPlugin.dll.sig"
-mkdir -p "$work/signed"
-unzip -q "$packages/$zip_name" -d "$work/signed"
-signed_dll="$work/signed/$folder/PelmoraPlugin.dll"
-osslsigncode verify -CAfile "$work/cert.pem" -in "$signed_dll" >"$work/verify.log" 2>&1 ||
-  { cat "$work/verify.log" >&2; echo "check-release: the signature does not verify" >&2; exit 1; }
-echo "check-release: the DLL's signature verifies"
-source scripts/wine-env.sh
-wine build/windows-mingw/bin/Nerolt.exe "$signed_dll" examples/*.roi \
-  --save-as "$work/merged.roi" --raw-html >"$work/host.log" 2>&1 || true
-grep -q "File saved: <b>.*merged.roi</b>" "$work/host.log" ||
-  { cat "$work/host.log" >&2; echo "check-release: the signed DLL did not merge" >&2; exit 1; }
-echo "check-release: the stand-in host merged the examples with the signed DLL"
-cp "$packages/SHA256SUMS" "$work/SHA256SUMS.here"
+grep -qx "$fingerprint" "$work/make.log" ||
+  { cat "$work/make.log" >&2; echo "check-release: the certificate's fingerprint was not printed" >&2; exit 1; }
+[[ "$(cat "$packages/signing-certificate-sha256.txt")" == "$fingerprint" ]] ||
+  { echo "check-release: signing-certificate-sha256.txt is not the certificate's fingerprint" >&2; exit 1; }
+echo "check-release: the certificate's fingerprint is printed and written: $fingerprint"
+bash scripts/check-sbom.sh "$packages"
 
-echo "== The same DLL, unsigned, with the detached signature attached"
-cp "$signature" "$work/detached.sig"
-bash scripts/make-packages.sh >"$work/make-unsigned.log" 2>&1 ||
-  { cat "$work/make-unsigned.log" >&2; exit 1; }
-mkdir -p "$work/unsigned"
-unzip -q "$packages/$zip_name" -d "$work/unsigned"
-osslsigncode attach-signature -sigin "$work/detached.sig" -CAfile "$work/cert.pem" -in "$work/unsigned/$folder/PelmoraPlugin.dll" \
-  -out "$work/attached.dll" >/dev/null
-cmp "$work/attached.dll" "$signed_dll" ||
-  { echo "check-release: the detached signature on the rebuilt DLL is not the signed DLL" >&2; exit 1; }
-echo "check-release: the detached signature on the unsigned DLL gives the signed DLL"
-
-echo "== A second build, from a clone in another folder"
-git clone --quiet --no-hardlinks "$here" "$work/clone"
-(cd "$work/clone" &&
-  bash scripts/make-packages.sh --sign "$work/cert.pem" "$work/key.pem" >"$work/make-clone.log" 2>&1) ||
-  { cat "$work/make-clone.log" >&2; exit 1; }
-echo "-- this tree:"
-cat "$work/SHA256SUMS.here"
-echo "-- the clone:"
-cat "$work/clone/build/packages/SHA256SUMS"
-cmp "$work/SHA256SUMS.here" "$work/clone/build/packages/SHA256SUMS" ||
-  { echo "check-release: the clone's packages differ from this tree's" >&2; exit 1; }
-echo "check-release: both builds gave the same bytes"
+echo "== The release folder, with the source beside it"
+mkdir "$work/release"
+cp "$packages"/Pelmora-* "$packages"/SHA256SUMS "$packages"/signing-certificate* "$work/release"
+git clone --quiet --no-hardlinks "$here" "$work/release/pelmora-source"
+bash scripts/check-readme.sh release-check "$work/release"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace {
 
 struct LinkCase {
@@ -56,6 +58,19 @@ TEST(HostLink, HostShowsTheMetadataOfTheLoadedLibrary) {
           "description: This simple plugin shows how to access Nerolt"}) {
         EXPECT_NE(run.messages.find(expected), std::string::npos) << expected;
     }
+}
+
+TEST(HostLink, HostNamesItsBuildAndCommit) {
+    // The form, not this build's very commit: the host may have been built again at a later
+    // commit than this test (the quick start builds only the host and the plug-in).
+    const HostRun run = runNeroltCommand({"--version"});
+    EXPECT_EQ(run.exitCode, 0) << run.messages;
+    ASSERT_EQ(run.log.size(), 1u) << run.messages;
+    const std::regex form("Nerolt \\(stand-in host\\) (1\\.0, release, commit [0-9a-f]{12}|"
+                          "1\\.0-dev-([0-9a-f]{12})(-modified)?, not a release, commit \\2"
+                          "( with uncommitted changes)?|"
+                          "1\\.0-dev-unknown-commit, not a release, unknown commit)");
+    EXPECT_TRUE(std::regex_match(run.log[0], form)) << run.log[0];
 }
 
 TEST(HostLink, HostRejectsBadCommandLinesWithAMessage) {

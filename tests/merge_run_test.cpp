@@ -14,6 +14,8 @@
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -393,14 +395,25 @@ TEST_F(MergeRun, UnreadableRoiFilesAreRefusedWithTheirName) {
         std::string message; // after "<path>: "
     };
     fs::create_directory(path("a-folder.roi"));
-    const Unreadable files[] = {
+    std::vector<Unreadable> files = {
         {"a folder", path("a-folder.roi"), "is a folder, not a \".roi\" file"},
-        {"a file that does not exist", path("missing.roi"), "cannot be opened for reading"},
+        {"a file that does not exist", path("missing.roi"),
+         "cannot be opened for reading: no such file"},
 #if !defined(_WIN32)
         // Opens, but every read fails (the first page of memory is never mapped).
         {"a file whose reads fail", "/proc/self/mem", "cannot be read"},
 #endif
     };
+#if !defined(_WIN32)
+    // Mode 000: refused to anyone but root, who reads any file (the quick start's check runs the
+    // suite as someone else).
+    if (geteuid() != 0) {
+        writeFile(path("mode-000.roi"), "");
+        fs::permissions(path("mode-000.roi"), fs::perms::none);
+        files.push_back({"a file without read permission", path("mode-000.roi"),
+                         "cannot be opened for reading: permission denied"});
+    }
+#endif
     for (const Unreadable& file : files) {
         SCOPED_TRACE(file.what);
         const HostRun result = run({"--roi-box", "1,1,1", file.path, "--save-as", path("out.roi")});

@@ -1,6 +1,7 @@
 // The DLL's version resource, read through Windows' own version services as the file's properties
 // read it: it must be there and must tell what the library itself reports (its version, its name
 // and its maker), so that neither can drift from the other.
+#include "build_identity.h"
 #include "support/process_runner.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,9 @@ std::vector<unsigned> numbersOf(DWORD mostSignificant, DWORD leastSignificant) {
 TEST_F(VersionResource, TellsTheVersionThatTheLibraryReports) {
     const std::string version = exported("getPluginVersion");
     EXPECT_EQ(text("FileVersion"), version);
-    EXPECT_EQ(text("ProductVersion"), version);
+    // The product version is the build's: the same for a release, "1.0-dev-<commit>" otherwise.
+    EXPECT_EQ(text("ProductVersion"), PELMORA_BUILD_VERSION);
+    EXPECT_EQ(text("ProductVersion").rfind(version, 0), 0u) << text("ProductVersion");
 
     const VS_FIXEDFILEINFO* fixed = fixedInfo();
     ASSERT_NE(fixed, nullptr);
@@ -100,6 +103,17 @@ TEST_F(VersionResource, TellsTheVersionThatTheLibraryReports) {
     EXPECT_EQ(numbersOf(fixed->dwFileVersionMS, fixed->dwFileVersionLS), versionNumbers(version));
     EXPECT_EQ(numbersOf(fixed->dwProductVersionMS, fixed->dwProductVersionLS),
               versionNumbers(version));
+}
+
+TEST_F(VersionResource, NamesTheCommitAndWhetherItIsARelease) {
+    EXPECT_EQ(text("Commit"), PELMORA_COMMIT);
+    EXPECT_EQ(text("Comments"), PELMORA_BUILD_SUMMARY);
+    const VS_FIXEDFILEINFO* fixed = fixedInfo();
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ((fixed->dwFileFlags & VS_FF_PRERELEASE) != 0, PELMORA_RELEASE == 0);
+    if (PELMORA_RELEASE == 0) {
+        EXPECT_NE(text("Comments").find("not a release"), std::string::npos);
+    }
 }
 
 TEST_F(VersionResource, NamesTheProductAndTheMakerThatTheLibraryReports) {
