@@ -13,12 +13,18 @@
 #include "roi_file_reader.h"
 
 #include "counted.h"
+#include "plain_voxel_lines.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <memory>
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -58,6 +64,18 @@ public:
         }
         return line;
     }
+
+    // Reads up to `count` voxel lines into `voxels` as long as each is exactly as the writer
+    // writes it (plain_voxel_lines.h), and returns how many it read. The first line that is not
+    // such a line is left unread, for the careful way and its messages.
+    std::size_t readPlainVoxelLines(HostVoxel* voxels, std::size_t count) {
+        const std::size_t read = ::readPlainVoxelLines(text_, position_, voxels, count);
+        lineNumber_ += static_cast<long long>(read);
+        return read;
+    }
+
+    // How many bytes are left to read.
+    std::size_t bytesLeft() const { return text_.size() - position_; }
 
     [[noreturn]] void fail(long long line, const std::string& message) const {
         throw RoiFileError(fileName_ + ":" + std::to_string(line) + ": " + message);
@@ -189,7 +207,10 @@ std::string wrongAsAWhole(std::string_view text) {
 
 } // namespace
 
-std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& fileName) {
+namespace {
+
+std::vector<HostRoi> parse(std::string_view text, const std::string& fileName,
+                           bool plainVoxelLinesQuickly) {
     if (const std::string wrong = wrongAsAWhole(text); !wrong.empty()) {
         throw RoiFileError(fileName + ":1: " + wrong);
     }
@@ -230,9 +251,17 @@ std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& file
         readEntry<int>(cursor, "Top");
         readEntry<int>(cursor, "Bottom");
         const auto nrOfVoxels = readEntry<unsigned>(cursor, "NrOfVoxels");
-        // The count comes from the file: grow with the lines actually read, not ahead of them.
+        // The count comes from the file: room for no more voxels than the rest of the text can
+        // hold (a voxel line has at least 6 bytes), and growth with the lines actually read.
         HostRoi roi;
-        for (unsigned voxel = 0; voxel < nrOfVoxels; ++voxel) {
+        unsigned voxel = 0;
+        if (plainVoxelLinesQuickly) {
+            roi.voxels.resize(std::min<std::size_t>(nrOfVoxels, cursor.bytesLeft() / 6));
+            voxel = static_cast<unsigned>(
+                cursor.readPlainVoxelLines(roi.voxels.data(), roi.voxels.size()));
+            roi.voxels.resize(voxel);
+        }
+        for (; voxel < nrOfVoxels; ++voxel) {
             if (cursor.atEnd() || !startsLikeVoxelLine(cursor.peek())) {
                 cursor.fail(cursor.lineNumber() + 1,
                             "NrOfVoxels says " + std::to_string(nrOfVoxels) +
@@ -262,6 +291,16 @@ std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& file
     return rois;
 }
 
+} // namespace
+
+std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& fileName) {
+    return parse(text, fileName, true);
+}
+
+std::vector<HostRoi> parseRoiTextLineByLine(std::string_view text, const std::string& fileName) {
+    return parse(text, fileName, false);
+}
+
 std::vector<HostRoi> readRoiFile(const std::filesystem::path& path, const std::string& name) {
     std::error_code ignored; // a path that cannot be looked at is reported when it is opened
     if (std::filesystem::is_directory(path, ignored)) {
@@ -272,9 +311,32 @@ std::vector<HostRoi> readRoiFile(const std::filesystem::path& path, const std::s
     if (!file) {
         throw RoiFileError(name + ": cannot be opened for reading");
     }
-    std::string text;
+    // Read at once, into storage the size of the file (which may still grow while it is read:
+    // then in pieces as large again). Neither filled beforehand nor copied afterwards: a file of
+    // a million voxels is some 20 MB.
+    std::unique_ptr<char[]> storage;
+    std::size_t length = 0;
     try {
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        file.seekg(0, std::ios::end);
+        const std::streamoff size = file.tellg();
+        file.seekg(0, std::ios::beg);
+        file.clear(); // a file that cannot tell its size is read all the same
+        if (size > 0 && static_cast<std::uintmax_t>(size) >= SIZE_MAX / 2) {
+            throw std::bad_alloc(); // more than this process can hold
+        }
+        std::size_t capacity = size > 0 ? static_cast<std::size_t>(size) + 1 : std::size_t{1} << 16;
+        storage.reset(new char[capacity]);
+        for (;;) {
+            file.read(storage.get() + length, static_cast<std::streamsize>(capacity - length));
+            length += static_cast<std::size_t>(file.gcount());
+            if (!file || length < capacity) {
+                break; // the end, or a failure that bad() tells below
+            }
+            std::unique_ptr<char[]> larger(new char[2 * capacity]);
+            std::memcpy(larger.get(), storage.get(), length);
+            storage = std::move(larger);
+            capacity *= 2;
+        }
     } catch (const std::exception&) {
         // A failed read makes the stream's buffer throw, whatever the stream's exception mask
         // says; so does a file too large for memory.
@@ -283,5 +345,5 @@ std::vector<HostRoi> readRoiFile(const std::filesystem::path& path, const std::s
     if (file.bad()) {
         throw RoiFileError(name + ": cannot be read");
     }
-    return parseRoiText(text, name);
+    return parseRoiText(std::string_view(storage.get(), length), name);
 }
