@@ -40,8 +40,8 @@ inline const char* plainNumber(const char* p, int& value) {
 
 } // namespace
 
-std::size_t readPlainVoxelLines(std::string_view text, std::size_t& position, HostVoxel* voxels,
-                                std::size_t count) {
+std::size_t readPlainVoxelLines(std::string_view text, std::size_t& position,
+                                std::vector<HostVoxel>& voxels, std::size_t count) {
     // Lines are read only while the longest voxel line still fits before the end of the text,
     // and only in a text whose last byte is not a digit: so no run of digits, and no line that
     // is taken, runs past the end.
@@ -68,7 +68,7 @@ std::size_t readPlainVoxelLines(std::string_view text, std::size_t& position, Ho
         if (*p++ != '\n') {
             break;
         }
-        voxels[read] = HostVoxel{x, y, z};
+        voxels.push_back(HostVoxel{x, y, z});
         line = p;
     }
     position = static_cast<std::size_t>(line - base);

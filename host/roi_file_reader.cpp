@@ -65,10 +65,10 @@ public:
         return line;
     }
 
-    // Reads up to `count` voxel lines into `voxels` as long as each is exactly as the writer
+    // Reads up to `count` voxel lines onto `voxels` as long as each is exactly as the writer
     // writes it (plain_voxel_lines.h), and returns how many it read. The first line that is not
     // such a line is left unread, for the careful way and its messages.
-    std::size_t readPlainVoxelLines(HostVoxel* voxels, std::size_t count) {
+    std::size_t readPlainVoxelLines(std::vector<HostVoxel>& voxels, std::size_t count) {
         const std::size_t read = ::readPlainVoxelLines(text_, position_, voxels, count);
         lineNumber_ += static_cast<long long>(read);
         return read;
@@ -252,14 +252,13 @@ std::vector<HostRoi> parse(std::string_view text, const std::string& fileName,
         readEntry<int>(cursor, "Bottom");
         const auto nrOfVoxels = readEntry<unsigned>(cursor, "NrOfVoxels");
         // The count comes from the file: room for no more voxels than the rest of the text can
-        // hold (a voxel line has at least 6 bytes), and growth with the lines actually read.
+        // hold (a voxel line and its line break have at least 6 bytes), then growth with the lines
+        // actually read.
         HostRoi roi;
         unsigned voxel = 0;
+        roi.voxels.reserve(std::min<std::size_t>(nrOfVoxels, cursor.bytesLeft() / 6));
         if (plainVoxelLinesQuickly) {
-            roi.voxels.resize(std::min<std::size_t>(nrOfVoxels, cursor.bytesLeft() / 6));
-            voxel = static_cast<unsigned>(
-                cursor.readPlainVoxelLines(roi.voxels.data(), roi.voxels.size()));
-            roi.voxels.resize(voxel);
+            voxel = static_cast<unsigned>(cursor.readPlainVoxelLines(roi.voxels, nrOfVoxels));
         }
         for (; voxel < nrOfVoxels; ++voxel) {
             if (cursor.atEnd() || !startsLikeVoxelLine(cursor.peek())) {
