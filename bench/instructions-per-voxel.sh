@@ -46,9 +46,9 @@ export LC_ALL=C
 readonly big_voxels=1000000 tiny_voxels=4
 
 # Four boxes of 100 x 50 x 50 voxels, side by side; or four of one voxel.
-big_boxes=(--roi-box 0:99,0:49,0:49 --roi-box 100:199,0:49,0:49
-  --roi-box 200:299,0:49,0:49 --roi-box 300:399,0:49,0:49)
-tiny_boxes=(--roi-box 0,0,0 --roi-box 1,0,0 --roi-box 2,0,0 --roi-box 3,0,0)
+big_boxes=(--roi-box "0:99,0:49,0:49" --roi-box "100:199,0:49,0:49"
+  --roi-box "200:299,0:49,0:49" --roi-box "300:399,0:49,0:49")
+tiny_boxes=(--roi-box "0,0,0" --roi-box "1,0,0" --roi-box "2,0,0" --roi-box "3,0,0")
 
 # Runs the host under callgrind; $1 names the run, the rest are the host's arguments.
 counted_run() {

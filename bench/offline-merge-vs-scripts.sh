@@ -88,7 +88,9 @@ timed() {
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-: >"$scratch/nerolt.times" >"$scratch/python.times" >"$scratch/awk.times"
+for what in nerolt python awk; do
+  : >"$scratch/$what.times"
+done
 for ((run = 1; run <= runs; run++)); do
   timed merge_nerolt >>"$scratch/nerolt.times"
   timed merge_python >>"$scratch/python.times"
