@@ -4,6 +4,10 @@
 // RoiFileError whose message begins "<file name>:<line>: ", with a line the text has (or the one
 // just past its end, for a text that stops early); any other exception is a fault. An accepted
 // text yields as many ROIs as its NrOfTCPlots entry announces.
+//
+// The reader takes voxel lines written exactly as the writer writes them a quicker way than any
+// other line. Read again with every line taken the careful way, the text must give the same ROIs,
+// voxel for voxel, or the same message.
 #include "fuzz_failure.h"
 #include "roi_file_reader.h"
 
@@ -13,6 +17,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -88,14 +93,64 @@ void checkAcceptance(std::string_view text, std::size_t roiCount) {
     }
 }
 
+// The text as the careful way alone reads it: its ROIs, or its message.
+struct CarefulReading {
+    std::vector<HostRoi> rois;
+    std::string message;
+};
+
+CarefulReading readCarefully(std::string_view text) {
+    try {
+        return {parseRoiTextLineByLine(text, fileName), {}};
+    } catch (const RoiFileError& error) {
+        return {{}, error.what()};
+    }
+}
+
+void checkSameRois(const std::vector<HostRoi>& quick, std::string_view text) {
+    const CarefulReading careful = readCarefully(text);
+    if (!careful.message.empty()) {
+        fuzzFailure("the quick way accepted a text that the careful way refuses: " +
+                    careful.message);
+    }
+    if (careful.rois.size() != quick.size()) {
+        fuzzFailure("the quick way and the careful way read different numbers of ROIs");
+    }
+    for (std::size_t i = 0; i < quick.size(); ++i) {
+        const auto& a = quick[i].voxels;
+        const auto& b = careful.rois[i].voxels;
+        if (a.size() != b.size()) {
+            fuzzFailure("ROI " + std::to_string(i) + " has " + std::to_string(a.size()) +
+                        " voxels the quick way, " + std::to_string(b.size()) + " the careful way");
+        }
+        for (std::size_t v = 0; v < a.size(); ++v) {
+            if (a[v].x != b[v].x || a[v].y != b[v].y || a[v].z != b[v].z) {
+                fuzzFailure("voxel " + std::to_string(v) + " of ROI " + std::to_string(i) +
+                            " differs between the quick way and the careful way");
+            }
+        }
+    }
+}
+
+void checkSameMessage(std::string_view message, std::string_view text) {
+    const CarefulReading careful = readCarefully(text);
+    if (careful.message != message) {
+        fuzzFailure("the quick way says \"" + std::string(message) + "\", the careful way \"" +
+                    careful.message + "\"");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        checkAcceptance(text, parseRoiText(text, fileName).size());
+        const std::vector<HostRoi> rois = parseRoiText(text, fileName);
+        checkAcceptance(text, rois.size());
+        checkSameRois(rois, text);
     } catch (const RoiFileError& error) {
         checkRejection(text, error.what());
+        checkSameMessage(error.what(), text);
     } catch (const std::exception& error) {
         fuzzFailure(std::string("an exception other than RoiFileError: ") + error.what());
     } catch (...) {

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <type_traits>
 
 namespace {
@@ -31,14 +32,20 @@ namespace {
 const std::string kOfferedServices =
     std::string(NEROLT_HOST_SERVICES(NEROLT_NAME_CALLED, NEROLT_SKIP_NAME)).substr(2);
 
-// Every service starts by counting its call, and answers from the session.
-HostSession& served(const char* service) {
+// Each service by number, in the order of nerolt_host_services.h. (The numbers are pasted from the
+// names, so a test build that withholds a service by renaming its definition still numbers it.)
+#define NEROLT_NUMBER_CALLED(name, Signature) serviceNumber_##name,
+#define NEROLT_NUMBER_UNCALLED(name) serviceNumber_##name,
+enum ServiceNumber : std::size_t {
+    NEROLT_HOST_SERVICES(NEROLT_NUMBER_CALLED, NEROLT_NUMBER_UNCALLED) kServiceCount
+};
+static_assert(kServiceCount == kNumberOfHostServices, "the session records every service");
+
+// Every service starts by recording its call, and answers from the session. A plug-in calls some
+// services once per voxel, so the record is a count and a mark by number, with no search.
+HostSession& served(ServiceNumber service) {
     HostSession& session = hostSession();
-    ++session.serviceCalls;
-    auto& called = session.servicesCalledInCall;
-    if (std::find(called.begin(), called.end(), service) == called.end()) {
-        called.push_back(service);
-    }
+    session.recordCall(service);
     return session;
 }
 
@@ -64,8 +71,8 @@ int scripted(const std::vector<int>& answers, std::size_t& calls, int truth) {
     return answers[std::min(calls++, answers.size() - 1)];
 }
 
-const HostRoi* roiAt(int index) {
-    const auto& rois = hostSession().scenario.rois;
+const RoiInService* roiAt(const HostSession& session, int index) {
+    const auto& rois = session.roisInService;
     if (index < 0 || static_cast<std::size_t>(index) >= rois.size()) {
         return nullptr;
     }
@@ -94,8 +101,9 @@ auto answering(const char* service, Answer answer) noexcept -> decltype(answer()
     }
 }
 
-[[noreturn]] void notOffered(const char* service) {
-    served(service);
+[[noreturn]] void notOffered(ServiceNumber number) {
+    served(number);
+    const char* const service = nameOfService(number);
     answering(service, [service] {
         endHostNow(kExitServiceNotOffered,
                    std::string("the plug-in called ") + service + " during " + describedContext() +
@@ -109,8 +117,17 @@ auto answering(const char* service, Answer answer) noexcept -> decltype(answer()
 
 } // namespace
 
+const char* nameOfService(std::size_t number) {
+#define NEROLT_NAME_OF_CALLED(name, Signature) #name,
+#define NEROLT_NAME_OF_UNCALLED(name) #name,
+    static const char* const names[] = {
+        NEROLT_HOST_SERVICES(NEROLT_NAME_OF_CALLED, NEROLT_NAME_OF_UNCALLED)};
+    static_assert(std::size(names) == kNumberOfHostServices, "every service has a name");
+    return names[number];
+}
+
 NEROLT_SERVICE void tGetVersionOfNerolt(int* major, int* minor, int* subVersion) {
-    const auto& version = served("tGetVersionOfNerolt").scenario.version;
+    const auto& version = served(serviceNumber_tGetVersionOfNerolt).scenario.version;
     if (version) {
         *major = version->major;
         *minor = version->minor;
@@ -119,12 +136,13 @@ NEROLT_SERVICE void tGetVersionOfNerolt(int* major, int* minor, int* subVersion)
 }
 
 NEROLT_SERVICE void tGetPluginsPath(char* path) {
-    fillBuffer(path, kPluginsPathBufferSize, served("tGetPluginsPath").scenario.pluginsPath);
+    fillBuffer(path, kPluginsPathBufferSize,
+               served(serviceNumber_tGetPluginsPath).scenario.pluginsPath);
 }
 
 NEROLT_SERVICE void tLogText(const char* text) {
     answering("tLogText", [text] {
-        const HostSession& session = served("tLogText");
+        const HostSession& session = served(serviceNumber_tLogText);
         if (session.scenario.rawHtml) {
             std::cout << text << '\n';
         } else {
@@ -138,7 +156,7 @@ NEROLT_SERVICE void tGetSaveFileName(const char* title, char* startFolder, const
                                      char* fileName) {
     answering("tGetSaveFileName", [=] {
         const SaveDialogAnswer answer =
-            showSaveDialog(served("tGetSaveFileName"), title, startFolder, filter);
+            showSaveDialog(served(serviceNumber_tGetSaveFileName), title, startFolder, filter);
         std::string name = answer ? *answer : std::string();
         if (name.size() >= static_cast<std::size_t>(kHostTextBufferSize)) {
             std::cerr << "Nerolt:   the name does not fit the plug-in's " << kHostTextBufferSize
@@ -150,39 +168,40 @@ NEROLT_SERVICE void tGetSaveFileName(const char* title, char* startFolder, const
 }
 
 NEROLT_SERVICE int tGetCurrentTimePoint() {
-    return served("tGetCurrentTimePoint").currentTimePoint;
+    return served(serviceNumber_tGetCurrentTimePoint).currentTimePoint;
 }
 
 NEROLT_SERVICE int tGetExpectedNrOfTimePoints() {
-    return served("tGetExpectedNrOfTimePoints").scenario.expectedTimePoints;
+    return served(serviceNumber_tGetExpectedNrOfTimePoints).scenario.expectedTimePoints;
 }
 
 NEROLT_SERVICE void tGetTargetFolder(char* folder) {
-    fillBuffer(folder, kHostTextBufferSize, served("tGetTargetFolder").scenario.targetFolder);
+    fillBuffer(folder, kHostTextBufferSize,
+               served(serviceNumber_tGetTargetFolder).scenario.targetFolder);
 }
 
 NEROLT_SERVICE int tGetNrOfROIs() {
-    HostSession& session = served("tGetNrOfROIs");
+    HostSession& session = served(serviceNumber_tGetNrOfROIs);
     const int truth = static_cast<int>(session.scenario.rois.size());
     return scripted(session.scenario.nrOfROIsAnswers, session.nrOfROIsCalls, truth);
 }
 
 NEROLT_SERVICE int tGetNrOfVoxelsOfROI(int roi) {
-    HostSession& session = served("tGetNrOfVoxelsOfROI");
-    const HostRoi* found = roiAt(roi);
-    const int truth = found != nullptr ? static_cast<int>(found->voxels.size()) : 0;
+    HostSession& session = served(serviceNumber_tGetNrOfVoxelsOfROI);
+    const RoiInService* found = roiAt(session, roi);
+    const int truth = found != nullptr ? static_cast<int>(found->count) : 0;
     return scripted(session.scenario.nrOfVoxelsAnswers, session.nrOfVoxelsCalls, truth);
 }
 
 NEROLT_SERVICE void tGetCoordsOfVoxelOfROI(int roi, int voxel, int* x, int* y, int* z) {
-    served("tGetCoordsOfVoxelOfROI");
-    const HostRoi* found = roiAt(roi);
-    if (found == nullptr || voxel < 0 || static_cast<std::size_t>(voxel) >= found->voxels.size()) {
+    HostSession& session = served(serviceNumber_tGetCoordsOfVoxelOfROI);
+    const RoiInService* found = roiAt(session, roi);
+    if (found == nullptr || voxel < 0 || static_cast<std::size_t>(voxel) >= found->count) {
         // Only a host that claimed more than it holds gets here; it writes nothing.
-        ++hostSession().missingVoxelRequests;
+        ++session.missingVoxelRequests;
         return;
     }
-    const HostVoxel& coordinates = found->voxels[static_cast<std::size_t>(voxel)];
+    const HostVoxel& coordinates = found->voxels[voxel];
     *x = coordinates.x;
     *y = coordinates.y;
     *z = coordinates.z;
@@ -191,7 +210,7 @@ NEROLT_SERVICE void tGetCoordsOfVoxelOfROI(int roi, int voxel, int* x, int* y, i
 // The 32 services of the real host that this one does not offer.
 #define NEROLT_DEFINE_UNCALLED(name)                                                               \
     NEROLT_SERVICE void name() {                                                                   \
-        notOffered(#name);                                                                         \
+        notOffered(serviceNumber_##name);                                                          \
     }
 #define NEROLT_SKIP_CALLED(name, Signature)
 NEROLT_OTHER_SERVICES(NEROLT_SKIP_CALLED, NEROLT_DEFINE_UNCALLED)

@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        session.scenario.rois = gatherRois(std::move(line.roiSources), argumentPaths(argc, argv));
+        session.useRois(gatherRois(std::move(line.roiSources), argumentPaths(argc, argv)));
     } catch (const RoiFileError& error) {
         std::cerr << "Nerolt: error: " << error.what() << "\nNothing was run.\n";
         return kExitBadInput;
@@ -154,9 +154,8 @@ int main(int argc, char** argv) {
 
     // What the host keeps for the whole session is allocated before any plug-in object exists,
     // so that counting the heap around an object's life sees only what the object left: the
-    // list of services called, and a buffer for standard output that the C run time would
-    // otherwise allocate at the first log line.
-    session.servicesCalledInCall.reserve(64);
+    // buffer for standard output that the C run time would otherwise allocate at the first log
+    // line.
     static char standardOutputBuffer[BUFSIZ];
     std::setvbuf(stdout, standardOutputBuffer, _IOFBF, sizeof standardOutputBuffer);
     reportCrashes();

@@ -46,11 +46,12 @@ std::string describeDrift(NeroltObjectCall operation, int drift) {
 }
 
 std::string servicesCalled(const HostSession& session) {
-    if (session.servicesCalledInCall.empty()) {
+    const std::vector<const char*> called = session.servicesCalledInCall();
+    if (called.empty()) {
         return "no host service";
     }
     std::string list;
-    for (const char* name : session.servicesCalledInCall) {
+    for (const char* name : called) {
         list += (list.empty() ? "" : ", ") + std::string(name);
     }
     return "host services " + list;
@@ -130,7 +131,7 @@ void PluginObject::deleteObject() {
 NeroltCallOutcome PluginObject::callAndCheck(NeroltObjectCall operation) {
     const std::string what = describe(operation);
     NeroltCallOutcome outcome{};
-    session_.servicesCalledInCall.clear();
+    session_.startCallIntoPlugin();
     setCrashContext(what.c_str());
     // Only where the host's calls are compiled for the plug-in's own C++ run time (Linux) can an
     // exception reach the host; with Microsoft's, it ends the process (platform/crash_report.h).

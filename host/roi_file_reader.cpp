@@ -13,14 +13,20 @@
 #include "roi_file_reader.h"
 
 #include "counted.h"
+#include "plain_voxel_lines.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <memory>
+#include <new>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -60,6 +66,18 @@ public:
         }
         return line;
     }
+
+    // Reads up to `count` voxel lines onto `voxels` as long as each is exactly as the writer
+    // writes it (plain_voxel_lines.h), and returns how many it read. The first line that is not
+    // such a line is left unread, for the careful way and its messages.
+    std::size_t readPlainVoxelLines(std::vector<HostVoxel>& voxels, std::size_t count) {
+        const std::size_t read = ::readPlainVoxelLines(text_, position_, voxels, count);
+        lineNumber_ += static_cast<long long>(read);
+        return read;
+    }
+
+    // How many bytes are left to read.
+    std::size_t bytesLeft() const { return text_.size() - position_; }
 
     [[noreturn]] void fail(long long line, const std::string& message) const {
         throw RoiFileError(fileName_ + ":" + std::to_string(line) + ": " + message);
@@ -191,7 +209,10 @@ std::string wrongAsAWhole(std::string_view text) {
 
 } // namespace
 
-std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& fileName) {
+namespace {
+
+std::vector<HostRoi> parse(std::string_view text, const std::string& fileName,
+                           bool plainVoxelLinesQuickly) {
     if (const std::string wrong = wrongAsAWhole(text); !wrong.empty()) {
         throw RoiFileError(fileName + ":1: " + wrong);
     }
@@ -232,9 +253,16 @@ std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& file
         readEntry<int>(cursor, "Top");
         readEntry<int>(cursor, "Bottom");
         const auto nrOfVoxels = readEntry<unsigned>(cursor, "NrOfVoxels");
-        // The count comes from the file: grow with the lines actually read, not ahead of them.
+        // The count comes from the file: room for no more voxels than the rest of the text can
+        // hold (a voxel line and its line break have at least 6 bytes), then growth with the lines
+        // actually read.
         HostRoi roi;
-        for (unsigned voxel = 0; voxel < nrOfVoxels; ++voxel) {
+        unsigned voxel = 0;
+        roi.voxels.reserve(std::min<std::size_t>(nrOfVoxels, cursor.bytesLeft() / 6));
+        if (plainVoxelLinesQuickly) {
+            voxel = static_cast<unsigned>(cursor.readPlainVoxelLines(roi.voxels, nrOfVoxels));
+        }
+        for (; voxel < nrOfVoxels; ++voxel) {
             if (cursor.atEnd() || !startsLikeVoxelLine(cursor.peek())) {
                 cursor.fail(cursor.lineNumber() + 1,
                             "NrOfVoxels says " + std::to_string(nrOfVoxels) +
@@ -267,7 +295,6 @@ std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& file
 // Why a file did not open, in the system's words: the stream says only that it failed, but the C
 // run time's open beneath it (fopen, _wfopen) leaves its reason in errno. A missing file is told
 // as such whatever errno holds.
-namespace {
 std::string whyNotOpened(const std::filesystem::path& path, int error) {
     std::error_code status;
     if (!std::filesystem::exists(path, status) && !status) {
@@ -278,7 +305,16 @@ std::string whyNotOpened(const std::filesystem::path& path, int error) {
     }
     return error != 0 ? std::generic_category().message(error) : "the system gave no reason";
 }
+
 } // namespace
+
+std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& fileName) {
+    return parse(text, fileName, true);
+}
+
+std::vector<HostRoi> parseRoiTextLineByLine(std::string_view text, const std::string& fileName) {
+    return parse(text, fileName, false);
+}
 
 std::vector<HostRoi> readRoiFile(const std::filesystem::path& path, const std::string& name) {
     std::error_code ignored; // a path that cannot be looked at is reported when it is opened
@@ -291,9 +327,32 @@ std::vector<HostRoi> readRoiFile(const std::filesystem::path& path, const std::s
     if (!file) {
         throw RoiFileError(name + ": cannot be opened for reading: " + whyNotOpened(path, errno));
     }
-    std::string text;
+    // Read at once, into storage the size of the file (which may still grow while it is read:
+    // then in pieces as large again). Neither filled beforehand nor copied afterwards: a file of
+    // a million voxels is some 20 MB.
+    std::unique_ptr<char[]> storage;
+    std::size_t length = 0;
     try {
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        file.seekg(0, std::ios::end);
+        const std::streamoff size = file.tellg();
+        file.seekg(0, std::ios::beg);
+        file.clear(); // a file that cannot tell its size is read all the same
+        if (size > 0 && static_cast<std::uintmax_t>(size) >= SIZE_MAX / 2) {
+            throw std::bad_alloc(); // more than this process can hold
+        }
+        std::size_t capacity = size > 0 ? static_cast<std::size_t>(size) + 1 : std::size_t{1} << 16;
+        storage.reset(new char[capacity]);
+        for (;;) {
+            file.read(storage.get() + length, static_cast<std::streamsize>(capacity - length));
+            length += static_cast<std::size_t>(file.gcount());
+            if (!file || length < capacity) {
+                break; // the end, or a failure that bad() tells below
+            }
+            std::unique_ptr<char[]> larger(new char[2 * capacity]);
+            std::memcpy(larger.get(), storage.get(), length);
+            storage = std::move(larger);
+            capacity *= 2;
+        }
     } catch (const std::exception&) {
         // A failed read makes the stream's buffer throw, whatever the stream's exception mask
         // says; so does a file too large for memory.
@@ -302,5 +361,5 @@ std::vector<HostRoi> readRoiFile(const std::filesystem::path& path, const std::s
     if (file.bad()) {
         throw RoiFileError(name + ": cannot be read");
     }
-    return parseRoiText(text, name);
+    return parseRoiText(std::string_view(storage.get(), length), name);
 }

@@ -20,6 +20,11 @@ struct RoiFileError : std::runtime_error {
 // follow the layout exactly throws RoiFileError.
 std::vector<HostRoi> parseRoiText(std::string_view text, const std::string& fileName);
 
+// The same reader with every voxel line taken the careful way, line by line, as any other line:
+// what parseRoiText must agree with, ROIs and messages alike (its fuzz target compares them).
+// parseRoiText takes a voxel line that is exactly as the writer writes it a quicker way.
+std::vector<HostRoi> parseRoiTextLineByLine(std::string_view text, const std::string& fileName);
+
 // Reads and parses the file at `path`; an unreadable file throws RoiFileError too. `name` is the
 // path as messages show it.
 std::vector<HostRoi> readRoiFile(const std::filesystem::path& path, const std::string& name);

@@ -33,7 +33,7 @@ std::string describeRun(const Scenario& scenario) {
 }
 
 bool askedForVersion(const HostSession& session) {
-    for (const char* service : session.servicesCalledInCall) {
+    for (const char* service : session.servicesCalledInCall()) {
         if (std::string(service) == "tGetVersionOfNerolt") {
             return true;
         }

@@ -1,7 +1,6 @@
-// roi_block_bounds.cpp - the heading numbers of a block, from the smallest and largest voxel.
+// roi_block_bounds.cpp - the heading numbers of a block, from the box around its voxels.
 #include "roi_block_bounds.h"
 
-#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -22,19 +21,10 @@ std::int32_t checkedBound(std::int64_t value, const char* name) {
 }
 } // namespace
 
-RoiBlockBounds boundsOfBlock(const RoiVoxelList& voxels) {
-    const RoiVoxel& first = voxels.front();
-    std::int32_t minX = first.x, maxX = first.x;
-    std::int32_t minY = first.y, maxY = first.y;
-    std::int32_t minZ = first.z, maxZ = first.z;
-    for (const RoiVoxel& voxel : voxels) {
-        minX = std::min(minX, voxel.x);
-        maxX = std::max(maxX, voxel.x);
-        minY = std::min(minY, voxel.y);
-        maxY = std::max(maxY, voxel.y);
-        minZ = std::min(minZ, voxel.z);
-        maxZ = std::max(maxZ, voxel.z);
-    }
+RoiBlockBounds boundsOf(const VoxelBox& box) {
+    const std::int32_t minX = box.lowX, maxX = box.highX;
+    const std::int32_t minY = box.lowY, maxY = box.highY;
+    const std::int32_t minZ = box.lowZ, maxZ = box.highZ;
     // The depth is never negative, so the division rounds down: to the upper middle slice.
     const std::int64_t depth = std::int64_t{maxZ} - minZ;
     return RoiBlockBounds{checkedBound(maxZ - depth / 2 + 1, "FromSlice"),

@@ -1,7 +1,7 @@
 // roi_block_bounds.h - where a block of a ".roi" file lies, as its heading lines tell the host.
 #pragma once
 
-#include "roi_voxel.h"
+#include "voxel_box.h"
 
 #include <cstdint>
 
@@ -18,9 +18,9 @@ struct RoiBlockBounds {
     std::int32_t bottom;
 };
 
-// The bounds of a block holding `voxels`, which must not be empty. Throws std::out_of_range when
-// a bound does not fit the file's signed 32-bit numbers (coordinates at the very end of the
-// range), rather than writing a wrapped-around value the host would misread.
-RoiBlockBounds boundsOfBlock(const RoiVoxelList& voxels);
+// The bounds of a block whose voxels lie in `box`. Throws std::out_of_range when a bound does not
+// fit the file's signed 32-bit numbers (coordinates at the very end of the range), rather than
+// writing a wrapped-around value the host would misread.
+RoiBlockBounds boundsOf(const VoxelBox& box);
 
 } // namespace pelmora

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 RoiFileHeader::RoiFileHeader(int fileVersion_, int saveVoxelsInROIs_, int saveSortedVoxelList_,
@@ -20,8 +21,9 @@ RoiFileHeader::RoiFileHeader(int fileVersion_, int saveVoxelsInROIs_, int saveSo
 namespace {
 // Everything that could make the file wrong is found here, before the path is touched, so a bad
 // request never costs the caller the file already at the path.
-std::vector<pelmora::RoiBlockBounds> checkedBlockBounds(const RoiVoxelLists& lists,
+std::vector<pelmora::RoiBlockBounds> checkedBlockBounds(const pelmora::BoxedVoxelLists& boxed,
                                                         std::int32_t nrOfTCPlots) {
+    const RoiVoxelLists& lists = boxed.lists();
     const std::size_t blockCount = nrOfTCPlots > 0 ? static_cast<std::size_t>(nrOfTCPlots) : 0;
     if (blockCount > lists.size()) {
         throw std::out_of_range("ROI file: NrOfTCPlots is " + std::to_string(nrOfTCPlots) +
@@ -35,18 +37,18 @@ std::vector<pelmora::RoiBlockBounds> checkedBlockBounds(const RoiVoxelLists& lis
             throw std::out_of_range("ROI file: voxel list " + std::to_string(i) +
                                     " is empty; every written block needs at least one voxel");
         }
-        bounds.push_back(pelmora::boundsOfBlock(lists[i]));
+        bounds.push_back(pelmora::boundsOf(boxed.boxOf(i)));
     }
     return bounds;
 }
 
 // The whole text, through the writer's one buffer. False when a write failed.
 bool writeText(const RoiFileHeader& header, const std::vector<pelmora::RoiBlockBounds>& bounds,
-               const RoiVoxelLists& lists, pelmora::ReplacementFile& file) {
+               const pelmora::BoxedVoxelLists& lists, pelmora::ReplacementFile& file) {
     pelmora::FileOutputBuffer out(file);
     pelmora::writeHeaderText(header, out);
     for (std::size_t i = 0; i < bounds.size() && !out.hasFailed(); ++i) {
-        pelmora::writeBlockText(bounds[i], lists[i], out);
+        pelmora::writeBlockText(bounds[i], lists.boxOf(i), lists.lists()[i], out);
     }
     return out.flush();
 }
@@ -54,6 +56,11 @@ bool writeText(const RoiFileHeader& header, const std::vector<pelmora::RoiBlockB
 
 bool RoiFileHeader::writeRoiFile(RoiVoxelLists lists, const char* path,
                                  pelmora::SaveFailure* why) const {
+    return writeBoxedRoiFile(pelmora::BoxedVoxelLists(std::move(lists)), path, why);
+}
+
+bool RoiFileHeader::writeBoxedRoiFile(pelmora::BoxedVoxelLists lists, const char* path,
+                                      pelmora::SaveFailure* why) const {
     const std::vector<pelmora::RoiBlockBounds> bounds = checkedBlockBounds(lists, nrOfTCPlots);
     if (path == nullptr || *path == '\0') {
         if (why != nullptr) {

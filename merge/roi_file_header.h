@@ -1,6 +1,7 @@
 // roi_file_header.h - the settings at the head of a ".roi" file, and the writer of such files.
 #pragma once
 
+#include "boxed_voxel_lists.h"
 #include "roi_voxel.h"
 #include "save_failure.h"
 
@@ -39,4 +40,9 @@ struct RoiFileHeader {
     // it returns.
     bool writeRoiFile(RoiVoxelLists lists, const char* path,
                       pelmora::SaveFailure* why = nullptr) const;
+
+    // The same, for lists that carry their boxes: the writer then passes over the voxels only to
+    // write them. The same checks, results and copy as above.
+    bool writeBoxedRoiFile(pelmora::BoxedVoxelLists lists, const char* path,
+                           pelmora::SaveFailure* why = nullptr) const;
 };

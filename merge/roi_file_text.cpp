@@ -51,6 +51,90 @@ char* appendVoxelLine(char* out, const RoiVoxel& voxel) {
     return appendText(out, lineBreak);
 }
 
+// Most blocks lie in 0 to 1023 on every axis (the voxels of a scan). Their lines are made from
+// two tables of ready texts, with no test of a number's size: "x\t" and "y\t" from one, "z\t\r\n"
+// from the other. Each entry is copied whole, 8 bytes, and the cursor moves on by its length;
+// the bytes past that are overwritten by the next piece, or lie past the text.
+constexpr std::int32_t highestTabledCoordinate = 1023;
+struct TabledText {
+    char text[7];
+    unsigned char length;
+};
+struct TabledTexts {
+    TabledText entry[highestTabledCoordinate + 1];
+};
+
+// Each number and a tab, and with `withLineBreak` the line break after them.
+constexpr TabledTexts makeTabledTexts(bool withLineBreak) {
+    TabledTexts texts{};
+    for (int value = 0; value <= highestTabledCoordinate; ++value) {
+        char digits[4] = {};
+        int count = 0;
+        for (int rest = value;; rest /= 10) {
+            digits[count++] = static_cast<char>('0' + rest % 10);
+            if (rest < 10) {
+                break;
+            }
+        }
+        TabledText& text = texts.entry[value];
+        for (int i = 0; i < count; ++i) {
+            text.text[i] = digits[count - 1 - i];
+        }
+        text.text[count++] = '\t';
+        if (withLineBreak) {
+            text.text[count++] = '\r';
+            text.text[count++] = '\n';
+        }
+        text.length = static_cast<unsigned char>(count);
+    }
+    return texts;
+}
+
+// Two tables rather than one of two halves: each is reached from a register of its own.
+constexpr TabledTexts numbersWithTab = makeTabledTexts(false);
+constexpr TabledTexts numbersEndingTheLine = makeTabledTexts(true);
+
+bool isTabled(const VoxelBox& box) {
+    return box.lowX >= 0 && box.lowY >= 0 && box.lowZ >= 0 &&
+           box.highX <= highestTabledCoordinate && box.highY <= highestTabledCoordinate &&
+           box.highZ <= highestTabledCoordinate;
+}
+
+inline char* appendTabled(char* out, const TabledText& entry) {
+    std::memcpy(out, &entry, sizeof entry);
+    return out + entry.length;
+}
+
+// A line of tabled numbers ends at most 8 bytes past its last piece's start.
+constexpr std::size_t longestTabledLineRoom = 2 * 5 + sizeof(TabledText);
+
+inline char* appendTabledLine(char* out, const RoiVoxel& voxel) {
+    out = appendTabled(out, numbersWithTab.entry[static_cast<std::uint32_t>(voxel.x)]);
+    out = appendTabled(out, numbersWithTab.entry[static_cast<std::uint32_t>(voxel.y)]);
+    return appendTabled(out, numbersEndingTheLine.entry[static_cast<std::uint32_t>(voxel.z)]);
+}
+
+// Lines whose numbers all lie in 0 to 1023, which the block's box guarantees.
+void writeTabledVoxelLines(const RoiVoxelList& voxels, FileOutputBuffer& out) {
+    const RoiVoxel* next = voxels.data();
+    const RoiVoxel* const end = next + voxels.size();
+    while (next != end && !out.hasFailed()) {
+        char* cursor = out.reserve(longestTabledLineRoom);
+        const auto batchSize =
+            std::min(out.room() / longestTabledLineRoom, static_cast<std::size_t>(end - next));
+        // Two lines a turn: the loop's own test then costs half as much a line.
+        const RoiVoxel* const batchEnd = next + batchSize;
+        for (; batchEnd - next >= 2; next += 2) {
+            cursor = appendTabledLine(cursor, next[0]);
+            cursor = appendTabledLine(cursor, next[1]);
+        }
+        if (next != batchEnd) {
+            cursor = appendTabledLine(cursor, *next++);
+        }
+        out.commit(cursor);
+    }
+}
+
 void writeVoxelLines(const RoiVoxelList& voxels, FileOutputBuffer& out) {
     // One room check for as many lines as surely fit, not one per line.
     auto next = voxels.begin();
@@ -75,7 +159,7 @@ void writeHeaderText(const RoiFileHeader& header, FileOutputBuffer& out) {
     writeSetting(out, "NrOfTCPlots:\t", header.nrOfTCPlots, 0);
 }
 
-void writeBlockText(const RoiBlockBounds& bounds, const RoiVoxelList& voxels,
+void writeBlockText(const RoiBlockBounds& bounds, const VoxelBox& box, const RoiVoxelList& voxels,
                     FileOutputBuffer& out) {
     // Before the first block the two line breaks end the NrOfTCPlots line and leave one empty
     // line; a later block follows a voxel line that has its own, so they leave two.
@@ -90,7 +174,11 @@ void writeBlockText(const RoiBlockBounds& bounds, const RoiVoxelList& voxels,
     writeSetting(out, "Top:\t", bounds.top, 1);
     writeSetting(out, "Bottom:\t", bounds.bottom, 1);
     writeSetting(out, "NrOfVoxels:\t", static_cast<std::uint64_t>(voxels.size()), 1);
-    writeVoxelLines(voxels, out);
+    if (isTabled(box)) {
+        writeTabledVoxelLines(voxels, out);
+    } else {
+        writeVoxelLines(voxels, out);
+    }
 }
 
 } // namespace pelmora

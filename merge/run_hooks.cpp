@@ -104,10 +104,10 @@ void logWhyNotSaved(const pelmora::SaveFailure& failure) {
 
 // Whether the merged list can be written: every bound of its block must fit the file's 32-bit
 // numbers. Checked before the save dialog, so that the user is not asked for a name that cannot
-// be saved.
-bool boundsFitTheFile(const RoiVoxelList& list) {
+// be saved; the box was taken while the voxels were gathered.
+bool boundsFitTheFile(const pelmora::VoxelBox& box) {
     try {
-        pelmora::boundsOfBlock(list);
+        pelmora::boundsOf(box);
         return true;
     } catch (const std::out_of_range&) {
         return false;
@@ -120,25 +120,34 @@ bool runIsComplete() {
     return expected == current;
 }
 
-// Appends the voxels of every ROI to `list`. The host is asked for the counts anew at every
-// test of the loops, as they may change while the plug-in gathers.
-void gatherVoxelsOfAllRois(RoiVoxelList& list) {
+// The voxels gathered between two appends to the merged list: small enough to stay in the
+// processor's cache, so that their box is taken there, and large enough that each append's fixed
+// cost vanishes.
+constexpr int kGatheringBatch = 1024;
+
+// Appends the voxels of every ROI to list `index` of `lists`. The host is asked for the counts
+// anew at every test of the loops, as they may change while the plug-in gathers.
+void gatherVoxelsOfAllRois(pelmora::BoxedVoxelLists& lists, std::size_t index) {
     // The services are taken from the table once: it cannot change while a hook runs.
     GetNrOfROIsService& nrOfROIs = PELMORA_HOST(tGetNrOfROIs);
     GetNrOfVoxelsOfROIService& nrOfVoxelsOfROI = PELMORA_HOST(tGetNrOfVoxelsOfROI);
     GetCoordsOfVoxelOfROIService& coordsOfVoxelOfROI = PELMORA_HOST(tGetCoordsOfVoxelOfROI);
 
+    // The host writes the coordinates straight into the batch's next voxel, which starts as
+    // {1.0, 0, 0, 0}: a host that writes nothing leaves a voxel at 0, 0, 0, not the one before.
+    RoiVoxel batch[kGatheringBatch];
+    RoiVoxel* next = batch;
     for (int roi = 0; roi < nrOfROIs(); ++roi) {
         for (int voxel = 0; voxel < nrOfVoxelsOfROI(roi); ++voxel) {
-            // The host writes the coordinates straight into the list's new voxel, which starts
-            // as {1.0, 0, 0, 0}: no copy of a voxel made beside the list. (A copy costs more than
-            // it seems: read back at once, the host's three separate writes cannot be forwarded
-            // to the processor's one wide read, which then waits for them to reach the cache.)
-            RoiVoxel& gathered = list.emplace_back();
-            gathered.value = 1.0f;
-            coordsOfVoxelOfROI(roi, voxel, &gathered.x, &gathered.y, &gathered.z);
+            *next = RoiVoxel{1.0f, 0, 0, 0};
+            coordsOfVoxelOfROI(roi, voxel, &next->x, &next->y, &next->z);
+            if (++next == batch + kGatheringBatch) {
+                lists.append(index, batch, next);
+                next = batch;
+            }
         }
     }
+    lists.append(index, batch, next);
 }
 
 } // namespace
@@ -179,7 +188,6 @@ bool PelmoraPlugin::executePostRun() {
 
         // From the first completed run on, the object holds exactly one list.
         roiVoxelLists.resize(1);
-        RoiVoxelList& mergedList = roiVoxelLists[0];
 
         if (!(PELMORA_HOST(tGetNrOfROIs)() > 1)) {
             logText(pelmora::kNotEnoughRoisLine);
@@ -188,13 +196,13 @@ bool PelmoraPlugin::executePostRun() {
 
         // Each gathering starts afresh, so the file holds the ROIs as they are now, also when
         // the plug-in already merged this run from executePreRun.
-        mergedList.clear();
-        gatherVoxelsOfAllRois(mergedList);
-        if (mergedList.empty()) {
+        roiVoxelLists.clear(0);
+        gatherVoxelsOfAllRois(roiVoxelLists, 0);
+        if (roiVoxelLists.lists()[0].empty()) {
             logText(pelmora::kNoVoxelsLine);
             return;
         }
-        if (!boundsFitTheFile(mergedList)) {
+        if (!boundsFitTheFile(roiVoxelLists.boxOf(0))) {
             logText(pelmora::kVoxelOutOfRangeLine);
             logText(pelmora::kVoxelOutOfRangeAdviceLine);
             return;
@@ -212,9 +220,9 @@ bool PelmoraPlugin::executePostRun() {
 
         logText(pelmora::kBeforeSaveLine);
         if (chosenName[0] != '\0') {
-            // The writer works on its own copy of the lists.
+            // The writer works on its own copy of the lists, which carries their boxes.
             pelmora::SaveFailure failure;
-            const bool saved = header.writeRoiFile(roiVoxelLists, chosenName, &failure);
+            const bool saved = header.writeBoxedRoiFile(roiVoxelLists, chosenName, &failure);
             char nameAsText[kEscapedNameBufferSize];
             pelmora::escapeLogText(chosenName, nameAsText, sizeof nameAsText);
             char message[kSavedLineBufferSize];

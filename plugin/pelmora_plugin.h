@@ -8,7 +8,7 @@
 
 #include "plugin_export.h" // first: it marks the interface class for export
 
-#include "../merge/roi_voxel.h"
+#include "../merge/boxed_voxel_lists.h"
 #include "nerolt_plugin_interface.h"
 
 // The export marker sits on each member the host's binary interface lists, not on the class: a
@@ -31,8 +31,8 @@ public:
 
 private:
     // The voxels gathered by executePostRun: empty until the first completed run, then exactly
-    // one list ("list 0") holding the voxels of the latest gathering.
-    RoiVoxelLists roiVoxelLists;
+    // one list ("list 0") holding the voxels of the latest gathering, with the box around them.
+    pelmora::BoxedVoxelLists roiVoxelLists;
 
     friend struct PelmoraPluginProbe; // lets the tests read roiVoxelLists
 };

@@ -26,6 +26,12 @@ expect() {
 }
 
 expect "as the README says" 0 "*The merged ROI: build/example-output/merged.roi (*" --
+# The merge of the examples keeps its bytes, whatever is done to make merges faster.
+merged_examples="$(sha256sum <"$root/build/example-output/merged.roi")"
+if [[ "$merged_examples" != "609a635cf60ccff8b4382035233b94aebc3584e74415b3e08e562f79216522f6  -" ]]; then
+  echo "FAILED: the examples' merged ROI changed: sha256 $merged_examples"
+  failures=1
+fi
 expect "a target folder that does not exist" fail \
   "*File not saved*this run saved no merged ROI: the save failed*" -- \
   --target-folder "$scratch/missing"

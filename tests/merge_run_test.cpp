@@ -4,6 +4,7 @@
 #include "support/nerolt_host.h"
 #include "support/process_runner.h"
 #include "support/scratch_folder.h"
+#include "support/text_fingerprint.h"
 
 #include <gtest/gtest.h>
 
@@ -473,6 +474,29 @@ TEST_F(MergeRun, RoiFilesWrittenByThePluginMergeAgain) {
     const std::string text = readFile(secondMerge);
     EXPECT_NE(text.find("NrOfVoxels:\t6\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.substr(text.size() - 8), "7\t7\t7\t\r\n");
+}
+
+// A merge of a million voxels, of numbers of many lengths and both signs, gives the same bytes as
+// it did before the merge was made faster (their fingerprint is kept here); and the host reads
+// that file back, voxel for voxel: merged again with one more voxel, it gives the same lines.
+TEST_F(MergeRun, MillionVoxelMergeKeepsItsBytesAndReadsBack) {
+    const std::vector<std::string> boxes = {
+        "--roi-box", "-150:149,-60:59,0:9",                                 // 360,000 voxels
+        "--roi-box", "995:1004,-1005:-996,-50:949",                         // 100,000
+        "--roi-box", "2147482000:2147482099,-2147483648:-2147483549,0:53"}; // 540,000
+    const std::string first = path("first.roi");
+    const HostRun merged = run(with({"--save-as", first}, boxes));
+    ASSERT_EQ(merged.exitCode, 0) << merged.messages;
+    const std::string text = readFile(first);
+    EXPECT_EQ(text.size(), 20619715u);
+    EXPECT_EQ(fingerprintOf(text), "4e5db912c38f2439");
+
+    const std::string second = path("second.roi");
+    const HostRun again = run({first, "--roi-box", "7,7,7", "--save-as", second});
+    ASSERT_EQ(again.exitCode, 0) << again.messages;
+    const std::string lines = text.substr(text.find("\r\n", text.find("NrOfVoxels:")) + 2);
+    const std::string secondText = readFile(second);
+    EXPECT_EQ(secondText.substr(secondText.size() - lines.size() - 8), lines + "7\t7\t7\t\r\n");
 }
 
 } // namespace

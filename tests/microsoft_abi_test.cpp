@@ -85,9 +85,10 @@ TEST(MicrosoftAbi, TwoObjectsInTurnMergeAndFreeEverythingOnDelete) {
         const auto deletion = traceLinesOf(run, "delete of " + object);
         ASSERT_EQ(deletion.size(), 1u) << run.messages;
         if (kMicrosoftAbiHost) {
-            // The object, its list of voxel lists and the merged list: all three freed.
+            // The object, its list of voxel lists, the boxes of those lists and the merged list:
+            // all four freed.
             EXPECT_TRUE(contains(deletion[0], ": deleted, which freed ")) << deletion[0];
-            EXPECT_TRUE(contains(deletion[0], " bytes in 3 blocks;")) << deletion[0];
+            EXPECT_TRUE(contains(deletion[0], " bytes in 4 blocks;")) << deletion[0];
         }
     }
 }

@@ -2,6 +2,7 @@
 // it refuses.
 #include "roi_file_header.h"
 #include "roi_file_test_support.h"
+#include "support/text_fingerprint.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,45 @@ TEST(RoiFileWriter, VoxelLinesSurviveBufferBoundaries) {
         EXPECT_TRUE(file.compare(linesStart + countLine.size(), std::string::npos, expectedLines) ==
                     0);
     }
+}
+
+// A million voxels of every length and sign, in two blocks, written as they were before the
+// writer was made faster: the fingerprint of that file is kept here, so any byte that changes
+// shows. The numbers come from a generator of this file's own (the standard distributions differ
+// between libraries).
+TEST(RoiFileWriter, MillionVoxelFileKeepsItsBytes) {
+    std::uint64_t state = 88172645463325252ull;
+    const auto next = [&state] { // xorshift64
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    const auto coordinate = [&](std::size_t i) {
+        const std::uint64_t r = next();
+        switch (i % 7) {
+        case 0: // any 32-bit value that leaves Right and Bottom in range
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(r) % 0xFFFFFFFDu +
+                                             static_cast<std::uint32_t>(INT32_MIN));
+        case 1:
+            return static_cast<std::int32_t>(r % 200001) - 100000;
+        case 2:
+            return static_cast<std::int32_t>(r % 2001) - 1000;
+        default: // most coordinates of a scan
+            return static_cast<std::int32_t>(r % 256);
+        }
+    };
+    RoiVoxelLists lists(2);
+    for (std::size_t i = 0; i < 1'000'000; ++i) {
+        RoiVoxel v{1.0f, 0, 0, 0};
+        v.x = coordinate(i);
+        v.y = coordinate(i + 3);
+        v.z = coordinate(i + 5);
+        lists[i < 600'000 ? 0 : 1].push_back(v);
+    }
+    const std::string file = writtenFile(RoiFileHeader(5, 1, 0, 0, 2), lists);
+    EXPECT_EQ(file.size(), 17'450'091u);
+    EXPECT_EQ(fingerprintOf(file), "ce464076131c4898");
 }
 
 // ---- Refused requests -----------------------------------------------------------------------

@@ -9,7 +9,7 @@
 
 struct PelmoraPluginProbe {
     static const RoiVoxelLists& voxelLists(const PelmoraPlugin& plugin) {
-        return plugin.roiVoxelLists;
+        return plugin.roiVoxelLists.lists();
     }
 };
 
