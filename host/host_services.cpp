@@ -9,12 +9,14 @@
 // Test builds of the host withhold a service by renaming its definition on the compiler's
 // command line (for example -DtGetBetaMaps=withheld_tGetBetaMaps): the host then lacks that
 // export, as an older or different host would.
+#include "contract_rules.h"
 #include "host_ending.h"
 #include "host_export.h"
 #include "host_session.h"
 #include "log_printer.h"
 #include "nerolt_host_services.h"
 #include "platform/crash_report.h"
+#include "platform/process_threads.h"
 #include "save_dialog.h"
 
 #include <algorithm>
@@ -31,15 +33,19 @@ namespace {
 const std::string kOfferedServices =
     std::string(NEROLT_HOST_SERVICES(NEROLT_NAME_CALLED, NEROLT_SKIP_NAME)).substr(2);
 
-// Every service starts by counting its call, and answers from the session.
-HostSession& served(const char* service) {
+// Every service starts by counting its call, and answers from the session. Null when the call
+// came from a thread the plug-in started: the service then does nothing (contract_rules.h).
+HostSession* served(const char* service) {
     HostSession& session = hostSession();
+    if (currentThreadToken() != session.serviceThread && !admitCallOutOfTurn(session, service)) {
+        return nullptr;
+    }
     ++session.serviceCalls;
     auto& called = session.servicesCalledInCall;
     if (std::find(called.begin(), called.end(), service) == called.end()) {
         called.push_back(service);
     }
-    return session;
+    return &session;
 }
 
 // Writes `text` into a plug-in's buffer of `size` bytes, as the host's contract says: the whole
@@ -110,7 +116,11 @@ auto answering(const char* service, Answer answer) noexcept -> decltype(answer()
 } // namespace
 
 NEROLT_SERVICE void tGetVersionOfNerolt(int* major, int* minor, int* subVersion) {
-    const auto& version = served("tGetVersionOfNerolt").scenario.version;
+    const HostSession* session = served("tGetVersionOfNerolt");
+    if (session == nullptr) {
+        return;
+    }
+    const auto& version = session->scenario.version;
     if (version) {
         *major = version->major;
         *minor = version->minor;
@@ -119,16 +129,24 @@ NEROLT_SERVICE void tGetVersionOfNerolt(int* major, int* minor, int* subVersion)
 }
 
 NEROLT_SERVICE void tGetPluginsPath(char* path) {
-    fillBuffer(path, kPluginsPathBufferSize, served("tGetPluginsPath").scenario.pluginsPath);
+    const HostSession* session = served("tGetPluginsPath");
+    if (session == nullptr) {
+        *path = '\0';
+        return;
+    }
+    fillBuffer(path, kPluginsPathBufferSize, session->scenario.pluginsPath);
 }
 
 NEROLT_SERVICE void tLogText(const char* text) {
-    answering("tLogText", [text] {
-        const HostSession& session = served("tLogText");
-        if (session.scenario.rawHtml) {
+    const HostSession* session = served("tLogText");
+    if (session == nullptr) {
+        return;
+    }
+    answering("tLogText", [text, session] {
+        if (session->scenario.rawHtml) {
             std::cout << text << '\n';
         } else {
-            std::cout << renderLogLine(text, session.styledLog) << '\n';
+            std::cout << renderLogLine(text, session->styledLog) << '\n';
         }
         std::cout.flush();
     });
@@ -136,9 +154,13 @@ NEROLT_SERVICE void tLogText(const char* text) {
 
 NEROLT_SERVICE void tGetSaveFileName(const char* title, char* startFolder, const char* filter,
                                      char* fileName) {
+    HostSession* session = served("tGetSaveFileName");
+    if (session == nullptr) {
+        *fileName = '\0';
+        return;
+    }
     answering("tGetSaveFileName", [=] {
-        const SaveDialogAnswer answer =
-            showSaveDialog(served("tGetSaveFileName"), title, startFolder, filter);
+        const SaveDialogAnswer answer = showSaveDialog(*session, title, startFolder, filter);
         std::string name = answer ? *answer : std::string();
         if (name.size() >= static_cast<std::size_t>(kHostTextBufferSize)) {
             std::cerr << "Nerolt:   the name does not fit the plug-in's " << kHostTextBufferSize
@@ -150,36 +172,69 @@ NEROLT_SERVICE void tGetSaveFileName(const char* title, char* startFolder, const
 }
 
 NEROLT_SERVICE int tGetCurrentTimePoint() {
-    return served("tGetCurrentTimePoint").currentTimePoint;
+    const HostSession* session = served("tGetCurrentTimePoint");
+    return session != nullptr ? session->currentTimePoint : 0;
 }
 
 NEROLT_SERVICE int tGetExpectedNrOfTimePoints() {
-    return served("tGetExpectedNrOfTimePoints").scenario.expectedTimePoints;
+    const HostSession* session = served("tGetExpectedNrOfTimePoints");
+    return session != nullptr ? session->scenario.expectedTimePoints : 0;
 }
 
 NEROLT_SERVICE void tGetTargetFolder(char* folder) {
-    fillBuffer(folder, kHostTextBufferSize, served("tGetTargetFolder").scenario.targetFolder);
+    const HostSession* session = served("tGetTargetFolder");
+    if (session == nullptr) {
+        *folder = '\0';
+        return;
+    }
+    fillBuffer(folder, kHostTextBufferSize, session->scenario.targetFolder);
 }
 
 NEROLT_SERVICE int tGetNrOfROIs() {
-    HostSession& session = served("tGetNrOfROIs");
-    const int truth = static_cast<int>(session.scenario.rois.size());
-    return scripted(session.scenario.nrOfROIsAnswers, session.nrOfROIsCalls, truth);
+    HostSession* session = served("tGetNrOfROIs");
+    if (session == nullptr) {
+        return 0;
+    }
+    const int truth = static_cast<int>(session->scenario.rois.size());
+    const int answer = scripted(session->scenario.nrOfROIsAnswers, session->nrOfROIsCalls, truth);
+    session->largestNrOfROIsAnswer = std::max(session->largestNrOfROIsAnswer, answer);
+    return answer;
 }
 
 NEROLT_SERVICE int tGetNrOfVoxelsOfROI(int roi) {
-    HostSession& session = served("tGetNrOfVoxelsOfROI");
+    HostSession* session = served("tGetNrOfVoxelsOfROI");
+    if (session == nullptr) {
+        return 0;
+    }
     const HostRoi* found = roiAt(roi);
+    if (found == nullptr) {
+        noteRoiIndexOutOfRange(*session, "tGetNrOfVoxelsOfROI", roi);
+    }
     const int truth = found != nullptr ? static_cast<int>(found->voxels.size()) : 0;
-    return scripted(session.scenario.nrOfVoxelsAnswers, session.nrOfVoxelsCalls, truth);
+    const int answer =
+        scripted(session->scenario.nrOfVoxelsAnswers, session->nrOfVoxelsCalls, truth);
+    if (answer != truth) {
+        session->largestNrOfVoxelsAnswer = std::max(session->largestNrOfVoxelsAnswer, answer);
+    }
+    return answer;
 }
 
 NEROLT_SERVICE void tGetCoordsOfVoxelOfROI(int roi, int voxel, int* x, int* y, int* z) {
-    served("tGetCoordsOfVoxelOfROI");
+    HostSession* session = served("tGetCoordsOfVoxelOfROI");
+    if (session == nullptr) {
+        return;
+    }
     const HostRoi* found = roiAt(roi);
     if (found == nullptr || voxel < 0 || static_cast<std::size_t>(voxel) >= found->voxels.size()) {
-        // Only a host that claimed more than it holds gets here; it writes nothing.
-        ++hostSession().missingVoxelRequests;
+        // Either the plug-in's mistake, or a voxel that a hostile count claimed and the host does
+        // not hold. The host writes nothing.
+        const bool mistake = found == nullptr
+                                 ? noteRoiIndexOutOfRange(*session, "tGetCoordsOfVoxelOfROI", roi)
+                                 : noteVoxelIndexOutOfRange(*session, roi, voxel,
+                                                            static_cast<int>(found->voxels.size()));
+        if (!mistake) {
+            ++session->missingVoxelRequests;
+        }
         return;
     }
     const HostVoxel& coordinates = found->voxels[static_cast<std::size_t>(voxel)];

@@ -2,6 +2,7 @@
 //
 // Run `Nerolt --help` for what it does and how to drive it.
 #include "command_line.h"
+#include "contract_rules.h"
 #include "counted.h"
 #include "exit_status.h"
 #include "host_ending.h"
@@ -19,9 +20,11 @@
 #include "validator.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -66,16 +69,18 @@ void showMetadata(const PluginLibrary& library) {
 
 int play(HostSession& session) {
     Scenario& scenario = session.scenario;
-    PluginLibrary library(scenario.pluginPath);
-    if (!library.isLoaded()) {
+    beginLibraryPhase(session, "loading");
+    auto library = std::make_unique<PluginLibrary>(scenario.pluginPath);
+    endLibraryPhase(session);
+    if (!library->isLoaded()) {
         std::cerr << "Nerolt: error: cannot load the plug-in " << scenario.pluginPath << ": "
-                  << library.error() << '\n';
+                  << library->error() << '\n';
         return kExitPluginUnusable;
     }
     std::cerr << "Nerolt: loaded " << scenario.pluginPath << '\n';
-    showMetadata(library);
+    showMetadata(*library);
 
-    auto* createPlugin = reinterpret_cast<CreatePluginFunction*>(library.find("createPlugin"));
+    auto* createPlugin = reinterpret_cast<CreatePluginFunction*>(library->find("createPlugin"));
     if (createPlugin == nullptr) {
         std::cerr << "Nerolt: error: the library exports no createPlugin\n";
         return kExitPluginUnusable;
@@ -83,16 +88,31 @@ int play(HostSession& session) {
 
     const bool played = playObjects(*createPlugin, session);
 
+    // A library whose threads still run its code stays loaded, and the host ends without running
+    // the static destructors those threads might still reach through the services.
+    const bool threadsEnded = checkLibraryThreadsEnded(session);
+    if (!threadsEnded) {
+        library->keepLoaded();
+    }
+    beginLibraryPhase(session, "unloading");
+    library.reset();
+
     if (session.missingVoxelRequests > 0) {
         std::cerr << "Nerolt: the plug-in asked for "
                   << counted(session.missingVoxelRequests, "voxel")
                   << " that the host's answers claimed but the host does not hold\n";
     }
     printContractViolations();
-    if (!session.contractViolations.empty()) {
-        return kExitContractBroken;
+    const int status = !session.contractViolations.empty() ? kExitContractBroken
+                       : played                            ? kExitPlayed
+                                                           : kExitPluginUnusable;
+    if (!threadsEnded) {
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
-    return played ? kExitPlayed : kExitPluginUnusable;
+    return status;
 }
 
 } // namespace

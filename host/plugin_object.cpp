@@ -1,6 +1,7 @@
 // plugin_object.cpp - calling a plug-in object and checking each call.
 #include "plugin_object.h"
 
+#include "contract_rules.h"
 #include "counted.h"
 #include "host_ending.h"
 #include "platform/crash_report.h"
@@ -118,6 +119,7 @@ void PluginObject::deleteObject() {
     const HeapCensus before = countHeap ? takeHeapCensus() : HeapCensus{};
     const NeroltCallOutcome outcome = callAndCheck(kNeroltDeleteObject);
     object_ = nullptr;
+    checkObjectThreadsEnded(session_, number_);
     std::string freed;
     if (countHeap) {
         const HeapCensus after = takeHeapCensus();
@@ -137,6 +139,8 @@ NeroltCallOutcome PluginObject::callAndCheck(NeroltObjectCall operation) {
     // Either way the real host would end, so this one ends too.
     const std::string ended = what + " ended the host: an exception escaped it";
     const std::string rule = "; no exception may leave a hook (catch it inside)";
+    const auto threadsBefore = threadsNow();
+    noteCallInProgress(nameOfObjectCall(operation), number_);
     try {
         neroltCallPluginObject(object_, operation, session_.scenario.stackOffset, &outcome);
     } catch (const std::exception& error) {
@@ -145,6 +149,8 @@ NeroltCallOutcome PluginObject::callAndCheck(NeroltObjectCall operation) {
         endHostNow(kExitHookEndedHost, ended + rule);
     }
     setCrashContext(nullptr);
+    noteCallInProgress(nullptr, number_);
+    noteThreadsStarted(session_, threadsBefore, number_, what);
 
     if (outcome.stackMeasured != 0 && outcome.stackDrift != 0) {
         session_.contractViolations.push_back(what + " " +

@@ -89,6 +89,24 @@ Finding contractFinding(const std::string& messages) {
         return {problem, "declare every operation exactly as the contract header does (no "
                          "arguments, a bool result) and build with the header's class"};
     }
+    if (problem.find("from a thread the plug-in started") != std::string::npos) {
+        return {problem, "call the host's services only on the thread that runs your hook; let "
+                         "your own threads hand what they found to the next hook (through a "
+                         "std::atomic or a queue) and log it there"};
+    }
+    if (problem.find("while the library was") != std::string::npos) {
+        return {problem, "run nothing at load or unload: no global object whose constructor or "
+                         "destructor calls the host, nothing in DllMain; find and call the "
+                         "host's services from initPlugin on"};
+    }
+    if (problem.find("still ran") != std::string::npos) {
+        return {problem, "stop and join every thread the object starts before its destructor "
+                         "returns"};
+    }
+    if (problem.find("outside the valid range") != std::string::npos) {
+        return {problem, "ask tGetNrOfROIs and tGetNrOfVoxelsOfROI first and keep each index "
+                         "from 0 to that count - 1"};
+    }
     if (problem.find("heap") != std::string::npos) {
         return {problem, "free in the destructor everything the object allocated, and never "
                          "free or write past memory that is not the plug-in's"};

@@ -101,6 +101,54 @@ TEST(HostReports, AServiceTheStandInDoesNotOfferIsNamedAndNotCalledAViolation) {
                   {"contract violation", "must not call"}});
 }
 
+TEST(HostReports, TheRulesOfTheContractAreCheckedAsThePluginRuns) {
+    const std::vector<std::string> rois = {"--roi-box", "0:1,0:1,0", "--empty-roi", "--cancel"};
+    const std::vector<std::string> noCrash = {"crashed", "ended the host"};
+    const ReportCase cases[] = {
+        {"a thread of the plug-in calls tLogText",
+         MISTAKEN_PLUGIN_LOGS_FROM_THREAD,
+         rois,
+         3,
+         {"contract violation: tLogText was called from a thread the plug-in started, first ",
+          "ignored these calls"},
+         noCrash},
+        {"a thread of the plug-in outlives its object",
+         MISTAKEN_PLUGIN_LEAVES_THREAD_RUNNING,
+         rois,
+         3,
+         {"contract violation: delete of object 1 returned while a thread it started during "
+          "initPlugin of object 1 still ran"},
+         noCrash},
+        {"a global constructor calls tLogText",
+         MISTAKEN_PLUGIN_LOGS_AT_LOAD,
+         rois,
+         3,
+         {"contract violation: tLogText was called while the library was loading, before "
+          "createPlugin"},
+         noCrash},
+        {"indices beyond the ROIs and voxels held",
+         MISTAKEN_PLUGIN_ASKS_BEYOND_ROIS,
+         rois,
+         3,
+         {"contract violation: tGetNrOfVoxelsOfROI was called with ROI index 2 during "
+          "executePostRun of object 1, outside the valid range 0 to 1 (tGetNrOfROIs() - 1); "
+          "the host answered 0 (2 such calls in all)",
+          "contract violation: tGetCoordsOfVoxelOfROI was called with ROI index 7 during "
+          "executePostRun of object 1, outside the valid range 0 to 1"},
+         {"the host's answers claimed"}},
+        // The same indices are no mistake where the host's own answers claimed them.
+        {"indices the host's hostile counts claimed",
+         MISTAKEN_PLUGIN_ASKS_BEYOND_ROIS,
+         {"--roi-box", "0:1,0:1,0", "--empty-roi", "--cancel", "--nr-of-rois-answers", "100"},
+         3,
+         {"tGetNrOfVoxelsOfROI was called with ROI index 100 during"},
+         {"ROI index 2 ", "ROI index 7 "}},
+    };
+    for (const ReportCase& test : cases) {
+        expectReport(test);
+    }
+}
+
 TEST(HostReports, OnlyAnInitPluginThatAskedTheVersionIsSaidToAcceptIt) {
     const ReportCase cases[] = {
         {"never asked",
@@ -243,6 +291,22 @@ TEST_F(Validator, EachKindOfMistakeFailsWithItsFix) {
          "Fix: this stand-in host cannot play that path"},
         {temporary_.path("missing-plugin"), "error: cannot load the plug-in",
          "Fix: createPlugin must return a new object"},
+        {MISTAKEN_PLUGIN_LOGS_FROM_THREAD,
+         "contract violation: "
+         "tLogText was called from a thread the plug-in",
+         "Fix: call the host's services only on the thread that runs your hook"},
+        {MISTAKEN_PLUGIN_LEAVES_THREAD_RUNNING,
+         "contract violation: "
+         "delete of object 1 returned while a thread",
+         "Fix: stop and join every thread"},
+        {MISTAKEN_PLUGIN_LOGS_AT_LOAD,
+         "contract violation: "
+         "tLogText was called while the library was loading",
+         "Fix: run nothing at load or unload"},
+        {MISTAKEN_PLUGIN_ASKS_BEYOND_ROIS,
+         "contract violation: "
+         "tGetNrOfVoxelsOfROI was called with ROI index 3",
+         "Fix: ask tGetNrOfROIs and tGetNrOfVoxelsOfROI first"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.library);

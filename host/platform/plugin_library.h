@@ -15,6 +15,9 @@ public:
     bool isLoaded() const { return handle_ != nullptr; }
     const std::string& error() const { return error_; }
 
+    // Leaves the library loaded when this object ends (threads of the plug-in still run its code).
+    void keepLoaded() { handle_ = nullptr; }
+
     // The address of the export of this plain name, or null.
     void (*find(const char* name) const)();
 
