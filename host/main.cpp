@@ -7,6 +7,7 @@
 #include "exit_status.h"
 #include "host_ending.h"
 #include "host_session.h"
+#include "load_failure.h"
 #include "log_printer.h"
 #include "nerolt_plugin_interface.h"
 #include "platform/argument_paths.h"
@@ -74,7 +75,7 @@ int play(HostSession& session) {
     endLibraryPhase(session);
     if (!library->isLoaded()) {
         std::cerr << "Nerolt: error: cannot load the plug-in " << scenario.pluginPath << ": "
-                  << library->error() << '\n';
+                  << explainLoadFailure(scenario.pluginPath, library->error()) << '\n';
         return kExitPluginUnusable;
     }
     std::cerr << "Nerolt: loaded " << scenario.pluginPath << '\n';
@@ -82,7 +83,11 @@ int play(HostSession& session) {
 
     auto* createPlugin = reinterpret_cast<CreatePluginFunction*>(library->find("createPlugin"));
     if (createPlugin == nullptr) {
-        std::cerr << "Nerolt: error: the library exports no createPlugin\n";
+        std::cerr << "Nerolt: error: "
+                  << explainMissingCreatePlugin(
+                         scenario.pluginPath,
+                         [&library](const char* name) { return library->find(name) != nullptr; })
+                  << '\n';
         return kExitPluginUnusable;
     }
 

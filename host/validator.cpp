@@ -124,10 +124,19 @@ Finding findingOf(const ChildOutcome& outcome, const std::string& messages) {
                 "every hook must return promptly: no waiting for input, no endless loop"};
     }
     switch (outcome.exitCode) {
-    case kExitPluginUnusable:
-        return {lineWith(messages, {"error: ", "initPlugin "}),
-                "createPlugin must return a new object, and initPlugin must ask "
-                "tGetVersionOfNerolt and return true for version 3.0.0 or later"};
+    case kExitPluginUnusable: {
+        const std::string problem = lineWith(messages, {"error: ", "initPlugin "});
+        if (problem.find("cannot load the plug-in") != std::string::npos) {
+            return {problem, "build the library as the message says, then validate it again"};
+        }
+        if (problem.find("exports no createPlugin") != std::string::npos) {
+            return {problem, "define createPlugin exactly as nerolt_plugin_exports.h declares it "
+                             "(NEROLT_PLUGIN_EXPORT, NEROLT_PLUGIN_CALL), in a file that "
+                             "includes that header"};
+        }
+        return {problem, "createPlugin must return a new object, and initPlugin must ask "
+                         "tGetVersionOfNerolt and return true for version 3.0.0 or later"};
+    }
     case kExitContractBroken:
         return contractFinding(messages);
     case kExitPluginCrashed:

@@ -149,6 +149,99 @@ TEST(HostReports, TheRulesOfTheContractAreCheckedAsThePluginRuns) {
     }
 }
 
+// The headers of a library built for another platform, enough for the host and the system to
+// tell what it is: a 64-bit Windows DLL (x86-64) and a 32-bit Linux library (x86).
+std::string headersOf64BitDll() {
+    std::string file(0x58 + 240, '\0');
+    file[0] = 'M';
+    file[1] = 'Z';
+    file[0x3c] = 0x40;
+    file.replace(0x40, 4, std::string("PE\0\0", 4));
+    file[0x44] = '\x64'; // the machine, 0x8664
+    file[0x45] = '\x86';
+    file[0x54] = '\xf0'; // the optional header's size, 240
+    file[0x56] = '\x22'; // a DLL
+    file[0x57] = '\x20';
+    file[0x58] = '\x0b'; // PE32+
+    file[0x59] = '\x02';
+    return file;
+}
+
+std::string headersOf32BitLinuxLibrary() {
+    std::string file(52, '\0');
+    file.replace(0, 4,
+                 "\x7f"
+                 "ELF");
+    file[4] = 1; // 32-bit
+    file[5] = 1; // little-endian
+    file[6] = 1;
+    file[16] = 3; // a shared object
+    file[18] = 3; // x86
+    return file;
+}
+
+TEST(HostReports, ALibraryTheHostCannotUseIsExplainedInItsAuthorsWords) {
+    ScratchFolder folder;
+    writeFile(folder.path("Plugin64.dll"), headersOf64BitDll());
+    writeFile(folder.path("Plugin32.so"), headersOf32BitLinuxLibrary());
+    std::vector<ReportCase> cases = {
+#if defined(_WIN32)
+        {"a 64-bit DLL",
+         folder.path("Plugin64.dll"),
+         {"--info"},
+         1,
+         {"it is a 64-bit DLL (x86-64), and the host is a 32-bit program: build for 32-bit "
+          "Windows"},
+         {"Windows error"}},
+        {"a Linux library",
+         folder.path("Plugin32.so"),
+         {"--info"},
+         1,
+         {"it is a Linux library, and the host is a 32-bit Windows program"},
+         {}},
+        {"a DLL it needs is missing",
+         MISTAKEN_PLUGIN_NEEDS_MISSING_DLL,
+         {"--info"},
+         1,
+         {"it needs fixture_helper.dll, which is neither beside it nor on the system's search "
+          "path: link the C and C++ run time statically"},
+         {"msvcrt", "KERNEL32"}},
+        {"createPlugin declared __stdcall",
+         MISTAKEN_PLUGIN_DECORATES_CREATE_PLUGIN,
+         {"--info"},
+         1,
+         {"the library exports no createPlugin, but createPlugin@0: a name decorated for "
+          "__stdcall",
+          "NEROLT_PLUGIN_CALL gives __cdecl"},
+         {}},
+#else
+        {"a Windows DLL",
+         folder.path("Plugin64.dll"),
+         {"--info"},
+         1,
+         {"it is a Windows DLL, and this is the Linux build of the stand-in host"},
+         {}},
+        {"a 32-bit library",
+         folder.path("Plugin32.so"),
+         {"--info"},
+         1,
+         {"it is a 32-bit library (x86), and this stand-in host is a 64-bit program"},
+         {"ELFCLASS"}},
+        {"createPlugin without extern \"C\"",
+         MISTAKEN_PLUGIN_DECORATES_CREATE_PLUGIN,
+         {"--info"},
+         1,
+         {"the library exports no createPlugin, but _Z12createPluginv: a C++ name, for "
+          "createPlugin lacks extern \"C\"",
+          "NEROLT_PLUGIN_EXPORT gives extern \"C\""},
+         {}},
+#endif
+    };
+    for (const ReportCase& test : cases) {
+        expectReport(test);
+    }
+}
+
 TEST(HostReports, OnlyAnInitPluginThatAskedTheVersionIsSaidToAcceptIt) {
     const ReportCase cases[] = {
         {"never asked",
@@ -290,7 +383,9 @@ TEST_F(Validator, EachKindOfMistakeFailsWithItsFix) {
         {MISTAKEN_PLUGIN_CALLS_UNOFFERED, "the plug-in called tGetMeanOfROI during executePostRun",
          "Fix: this stand-in host cannot play that path"},
         {temporary_.path("missing-plugin"), "error: cannot load the plug-in",
-         "Fix: createPlugin must return a new object"},
+         "Fix: build the library as the message says"},
+        {MISTAKEN_PLUGIN_DECORATES_CREATE_PLUGIN, "error: the library exports no createPlugin, but",
+         "Fix: define createPlugin exactly as nerolt_plugin_exports.h declares it"},
         {MISTAKEN_PLUGIN_LOGS_FROM_THREAD,
          "contract violation: "
          "tLogText was called from a thread the plug-in",

@@ -25,3 +25,7 @@ private:
     void* handle_ = nullptr;
     std::string error_;
 };
+
+// True when the system would find the DLL named `name` for a library at `libraryPath`: already
+// loaded, beside that library, or on the system's search path (Windows; elsewhere always true).
+bool systemFindsLibrary(const std::string& name, const std::string& libraryPath);
