@@ -17,6 +17,8 @@
 #include "nerolt_host_services.h"
 #include "platform/crash_report.h"
 #include "platform/process_threads.h"
+#include "platform/terminal.h"
+#include "plugin_warnings.h"
 #include "save_dialog.h"
 
 #include <algorithm>
@@ -138,17 +140,18 @@ NEROLT_SERVICE void tGetPluginsPath(char* path) {
 }
 
 NEROLT_SERVICE void tLogText(const char* text) {
-    const HostSession* session = served("tLogText");
+    HostSession* session = served("tLogText");
     if (session == nullptr) {
         return;
     }
     answering("tLogText", [text, session] {
-        if (session->scenario.rawHtml) {
-            std::cout << text << '\n';
-        } else {
-            std::cout << renderLogLine(text, session->styledLog) << '\n';
-        }
+        checkLogText(*session, text, describedContext());
+        const std::string shown =
+            session->scenario.rawHtml ? text : renderLogLine(text, session->styledLog);
+        std::cout << shown << '\n';
         std::cout.flush();
+        countLogOutput(*session, shown.size(),
+                       static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '\n')) + 1);
     });
 }
 
@@ -159,6 +162,7 @@ NEROLT_SERVICE void tGetSaveFileName(const char* title, char* startFolder, const
         *fileName = '\0';
         return;
     }
+    const long long messagesBefore = standardStreamFileSize(2);
     answering("tGetSaveFileName", [=] {
         const SaveDialogAnswer answer = showSaveDialog(*session, title, startFolder, filter);
         std::string name = answer ? *answer : std::string();
@@ -169,6 +173,9 @@ NEROLT_SERVICE void tGetSaveFileName(const char* title, char* startFolder, const
         }
         fillBuffer(fileName, kHostTextBufferSize, name);
     });
+    if (messagesBefore >= 0) {
+        session->hostErrorBytes += standardStreamFileSize(2) - messagesBefore;
+    }
 }
 
 NEROLT_SERVICE int tGetCurrentTimePoint() {

@@ -61,6 +61,15 @@ struct HostSession {
         std::string startedDuring;
     };
     std::vector<PluginThread> pluginThreads;
+
+    // Warnings said once each (plugin_warnings.h), and the bytes the host wrote itself to
+    // standard output and error during the current call into the plug-in.
+    bool warnedConsoleOutput = false;
+    bool warnedLongLogText = false;
+    bool warnedLogMarkup = false;
+    bool warnedLogCodePage = false;
+    long long hostOutputBytes = 0;
+    long long hostErrorBytes = 0;
 };
 
 // The one session of this process.

@@ -6,6 +6,7 @@
 #include "host_ending.h"
 #include "platform/crash_report.h"
 #include "platform/heap_census.h"
+#include "plugin_warnings.h"
 
 #include <cstring>
 #include <exception>
@@ -140,6 +141,7 @@ NeroltCallOutcome PluginObject::callAndCheck(NeroltObjectCall operation) {
     const std::string ended = what + " ended the host: an exception escaped it";
     const std::string rule = "; no exception may leave a hook (catch it inside)";
     const auto threadsBefore = threadsNow();
+    const ConsoleSizes console = consoleSizesBeforeCall(session_);
     noteCallInProgress(nameOfObjectCall(operation), number_);
     try {
         neroltCallPluginObject(object_, operation, session_.scenario.stackOffset, &outcome);
@@ -151,6 +153,7 @@ NeroltCallOutcome PluginObject::callAndCheck(NeroltObjectCall operation) {
     setCrashContext(nullptr);
     noteCallInProgress(nullptr, number_);
     noteThreadsStarted(session_, threadsBefore, number_, what);
+    checkConsoleAfterCall(session_, console, what);
 
     if (outcome.stackMeasured != 0 && outcome.stackDrift != 0) {
         session_.contractViolations.push_back(what + " " +

@@ -5,6 +5,7 @@
 #include "platform/child_process.h"
 #include "platform/heap_census.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -168,6 +169,26 @@ Finding findingOf(const ChildOutcome& outcome, const std::string& messages) {
             "run the scenario's command alone and read the host's messages"};
 }
 
+// The host's warnings (which fail nothing) not yet said in an earlier scenario, each on a line of
+// its own under the scenario's.
+void printNewWarnings(const std::string& messages, std::vector<std::string>& said) {
+    std::istringstream lines(messages);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const std::size_t at = line.find("warning: ");
+        if (at == std::string::npos) {
+            continue;
+        }
+        line = line.substr(at);
+        if (std::find(said.begin(), said.end(), line) == said.end()) {
+            said.push_back(line);
+            std::cout << "        " << line << '\n';
+        }
+    }
+}
+
 // The scenario's command, to run it alone: the private folder, gone by then, becomes ".".
 std::string commandOf(const std::vector<std::string>& arguments, const std::string& folder) {
     std::string text = "Nerolt";
@@ -200,6 +221,7 @@ int validateIn(const fs::path& folder, const std::string& host, const std::strin
 
     const fs::path saved = folder / "saved.roi";
     std::size_t passed = 0;
+    std::vector<std::string> warningsSaid;
     for (const ValidatorScenario& scenario : list) {
         std::vector<std::string> arguments = {plugin,          "--raw-html",      "--plugins-path",
                                               folder.string(), "--target-folder", folder.string()};
@@ -218,6 +240,7 @@ int validateIn(const fs::path& folder, const std::string& host, const std::strin
         if (outcome.started && !outcome.timedOut && outcome.exitCode == kExitPlayed) {
             ++passed;
             std::cout << "  PASS  " << scenario.name << '\n';
+            printNewWarnings(readAll(errors), warningsSaid);
         } else {
             const Finding finding = findingOf(outcome, readAll(errors));
             std::cout << "  FAIL  " << scenario.name << ": "

@@ -33,6 +33,11 @@ using GetVersionOfNeroltService = void(int* major, int* minor, int* subVersion);
 // Fills a 512-byte buffer with the path of the host's plug-ins folder.
 using GetPluginsPathService = void(char* path);
 // Shows one line in the host's log. The text may hold <b>, </b> and <br>, and may be "" or " ".
+// It is at most kLogTextMaxLength bytes long, NUL not counted (the real host may cut a longer
+// one), and in the host's 8-bit code page: the system's ANSI code page, Windows-1252 on Western
+// systems. ASCII is safe everywhere; UTF-8 shows as other characters, and control characters
+// (a line feed too) are no text: log one line per call, with <br> for a break. The log shows no
+// markup but the three tags: write a '<' or '&' meant as text as &lt; or &amp;.
 using LogTextService = void(const char* text);
 // Shows the save dialog. Fills the 604-byte `fileName` with the chosen path, or "" on cancel.
 // Waits for the user: call it at the end of a run, not from the step hooks.
@@ -58,6 +63,9 @@ using UntypedHostService = void();
 // Sizes, terminating zero included, of the buffers handed to the host.
 inline constexpr int kPluginsPathBufferSize = 512;
 inline constexpr int kHostTextBufferSize = 604;
+// The longest text tLogText shows whole, NUL not counted: room for a path of a text buffer's
+// size with every character written as an entity (&amp;), and words around it.
+inline constexpr int kLogTextMaxLength = 4096;
 
 // Every service of the host, in the order of the host's entry-point table:
 // CALLED(name, Signature) for the ten whose contracts are above, UNCALLED(name) for the 32 others.

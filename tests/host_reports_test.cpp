@@ -242,6 +242,19 @@ TEST(HostReports, ALibraryTheHostCannotUseIsExplainedInItsAuthorsWords) {
     }
 }
 
+TEST(HostReports, LogTextsTheRealHostWouldShowOtherwiseAreWarnedOfOnceAndFailNothing) {
+    expectReport({"100 KB, <script> and UTF-8",
+                  MISTAKEN_PLUGIN_LOGS_BADLY,
+                  {"--empty-roi", "--cancel"},
+                  0,
+                  {"warning: tLogText during executePreRun of object 1: a text of 102400 bytes, "
+                   "longer than the 4096 that nerolt_host_services.h allows",
+                   "warning: tLogText during executePreRun of object 1: markup \"<script>\", but "
+                   "the log shows only <b>, </b> and <br>",
+                   "warning: tLogText during executePreRun of object 1: UTF-8 (byte 2)"},
+                  {"contract violation", "</script>\"", "standard error itself"}});
+}
+
 TEST(HostReports, OnlyAnInitPluginThatAskedTheVersionIsSaidToAcceptIt) {
     const ReportCase cases[] = {
         {"never asked",
@@ -369,6 +382,18 @@ TEST_F(Validator, ACrashFailsItsScenarioOnlyAndTheReportSaysWhyAndHowToFix) {
     EXPECT_GE(passed, 10u) << "the scenarios after the crash were played too";
     EXPECT_TRUE(contains(run.log.back(), "scenarios passed")) << run.log.back();
     EXPECT_TRUE(temporary_.names().empty()) << "the validator leaves no file behind";
+}
+
+TEST_F(Validator, WarningsPassButAreSaidOnceUnderTheirFirstScenario) {
+    // The validator writes the host's output to files, where the plug-in's own shows.
+    const HostRun run = runNeroltCommand({"--validate", nativePath(MISTAKEN_PLUGIN_PRINTS)});
+    EXPECT_EQ(run.exitCode, 0) << run.messages;
+    ASSERT_GE(run.log.size(), 3u) << run.messages;
+    EXPECT_EQ(run.log[1], "  PASS  a complete run");
+    EXPECT_EQ(run.log[2], "        warning: executePreRun of object 1 wrote 25 bytes to standard "
+                          "output itself (printf, std::cout, std::cerr): the real host shows no "
+                          "console, so no one will read them; tell the user with tLogText");
+    EXPECT_EQ(run.log[3], "  PASS  an already complete run");
 }
 
 TEST_F(Validator, EachKindOfMistakeFailsWithItsFix) {
