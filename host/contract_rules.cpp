@@ -54,15 +54,15 @@ void gatherIndexMistakes(HostSession& session, HostSession::IndexMistake& mistak
     mistakes = {};
 }
 
-// The plug-in's threads in `session` that still run; a thread just joined may need a moment to
-// leave the system's list.
+// The plug-in's threads in `session` that still run, of `object` or (0) of all; a thread just
+// joined may need a moment to leave the system's list.
 std::vector<HostSession::PluginThread> stillRunning(const HostSession& session, int object) {
     std::vector<HostSession::PluginThread> running;
     for (int attempt = 0; attempt < 20; ++attempt) {
         running.clear();
         const std::vector<unsigned long long> now = threadsOfProcess();
         for (const HostSession::PluginThread& thread : session.pluginThreads) {
-            if ((object < 0 || thread.object == object) &&
+            if ((object == 0 || thread.object == object) &&
                 std::find(now.begin(), now.end(), thread.id) != now.end()) {
                 running.push_back(thread);
             }
@@ -75,14 +75,19 @@ std::vector<HostSession::PluginThread> stillRunning(const HostSession& session, 
     return running;
 }
 
+std::string startedDuring(const HostSession::PluginThread& thread) {
+    return std::string(thread.startedIn) + " of object " +
+           std::to_string(thread.object < 0 ? -thread.object : thread.object);
+}
+
 // "a thread it started during initPlugin of object 1", "2 threads it started (during ..., ...)"
 std::string describeThreads(const std::vector<HostSession::PluginThread>& threads) {
     if (threads.size() == 1) {
-        return "a thread it started during " + threads[0].startedDuring;
+        return "a thread it started during " + startedDuring(threads[0]);
     }
     std::string text = std::to_string(threads.size()) + " threads it started (during ";
     for (std::size_t i = 0; i < threads.size(); ++i) {
-        text += (i == 0 ? "" : ", ") + threads[i].startedDuring;
+        text += (i == 0 ? "" : ", ") + startedDuring(threads[i]);
     }
     return text + ")";
 }
@@ -182,7 +187,7 @@ std::vector<unsigned long long> threadsNow() {
 }
 
 void noteThreadsStarted(HostSession& session, const std::vector<unsigned long long>& before,
-                        int object, const std::string& call) {
+                        int object, const char* call) {
     for (unsigned long long id : threadsOfProcess()) {
         const bool known =
             std::find(before.begin(), before.end(), id) != before.end() ||
@@ -206,17 +211,17 @@ bool checkObjectThreadsEnded(HostSession& session, int object) {
         "thread still running the library's code would crash it");
     forget(session, running); // said once; the library stays loaded (checkLibraryThreadsEnded)
     for (HostSession::PluginThread thread : running) {
-        thread.object = -1;
+        thread.object = -thread.object; // reported: kept only to keep the library loaded
         session.pluginThreads.push_back(thread);
     }
     return false;
 }
 
 bool checkLibraryThreadsEnded(HostSession& session) {
-    const auto running = stillRunning(session, -1);
+    const auto running = stillRunning(session, 0);
     std::vector<HostSession::PluginThread> unreported;
     std::copy_if(running.begin(), running.end(), std::back_inserter(unreported),
-                 [](const HostSession::PluginThread& thread) { return thread.object != -1; });
+                 [](const HostSession::PluginThread& thread) { return thread.object > 0; });
     if (!unreported.empty()) {
         session.contractViolations.push_back(
             "the host was to unload the library while " + describeThreads(unreported) +

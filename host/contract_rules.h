@@ -38,9 +38,9 @@ bool noteVoxelIndexOutOfRange(HostSession& session, int roi, int voxel, int voxe
 // The threads that exist now, to compare after a call.
 std::vector<unsigned long long> threadsNow();
 // Notes the threads that exist now and not in `before` as started by the plug-in during `call`
-// of `object` (0 and "loading the library" for the library's load).
+// (a text with static storage, such as "initPlugin") of `object`.
 void noteThreadsStarted(HostSession& session, const std::vector<unsigned long long>& before,
-                        int object, const std::string& call);
+                        int object, const char* call);
 // After `object`'s delete: a thread it started that still runs is a violation. True when none
 // does.
 bool checkObjectThreadsEnded(HostSession& session, int object);

@@ -53,12 +53,13 @@ struct HostSession {
     IndexMistake roiIndexMistakes;   // tGetNrOfVoxelsOfROI
     IndexMistake voxelIndexMistakes; // tGetCoordsOfVoxelOfROI
 
-    // The threads the plug-in started: the system's id, the object whose call started it (0: the
-    // library while it loaded) and that call.
+    // The threads the plug-in started: the system's id, the object whose call started it, and
+    // that call ("initPlugin"). Noting one allocates nothing (the list's room is reserved), so
+    // that the heap check sees only what the plug-in left.
     struct PluginThread {
         unsigned long long id = 0;
         int object = 0;
-        std::string startedDuring;
+        const char* startedIn = "";
     };
     std::vector<PluginThread> pluginThreads;
 

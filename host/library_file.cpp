@@ -26,22 +26,26 @@ public:
             return 0;
         }
         for (int i = size - 1; i >= 0; --i) {
-            value =
-                (value << 8) | static_cast<unsigned char>(data_[offset + static_cast<unsigned>(i)]);
+            value = (value << 8) | at(offset + static_cast<unsigned>(i));
         }
         return value;
     }
     // The NUL-terminated text at `offset`, at most 512 characters; empty when out of the file.
     std::string text(std::uint64_t offset) const {
         std::string result;
-        while (has(offset, 1) && data_[offset] != '\0' && result.size() < 512) {
-            result += data_[offset++];
+        while (has(offset, 1) && at(offset) != 0 && result.size() < 512) {
+            result += static_cast<char>(at(offset++));
         }
         return result;
     }
     std::uint64_t size() const { return data_.size(); }
 
 private:
+    // The byte at an offset that has() checked, which therefore fits the string's size type.
+    unsigned char at(std::uint64_t offset) const {
+        return static_cast<unsigned char>(data_[static_cast<std::size_t>(offset)]);
+    }
+
     std::string data_;
 };
 

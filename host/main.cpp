@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
     // list of services called, and a buffer for standard output that the C run time would
     // otherwise allocate at the first log line.
     session.servicesCalledInCall.reserve(64);
+    session.pluginThreads.reserve(256);
     static char standardOutputBuffer[BUFSIZ];
     std::setvbuf(stdout, standardOutputBuffer, _IOFBF, sizeof standardOutputBuffer);
     reportCrashes();

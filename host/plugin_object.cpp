@@ -152,7 +152,7 @@ NeroltCallOutcome PluginObject::callAndCheck(NeroltObjectCall operation) {
     }
     setCrashContext(nullptr);
     noteCallInProgress(nullptr, number_);
-    noteThreadsStarted(session_, threadsBefore, number_, what);
+    noteThreadsStarted(session_, threadsBefore, number_, nameOfObjectCall(operation));
     checkConsoleAfterCall(session_, console, what);
 
     if (outcome.stackMeasured != 0 && outcome.stackDrift != 0) {

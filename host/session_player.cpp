@@ -117,6 +117,7 @@ void checkHeap(const HeapCensus& before, const HeapCensus& after, const std::str
         session.contractViolations.push_back("the heap is damaged after the life of " + objects);
     }
     // The host's notes of earlier violations are on the heap too: count only a clean life.
+    gatherNotedViolations(session);
     if (session.contractViolations.size() != violationsBefore) {
         return;
     }
