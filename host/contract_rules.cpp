@@ -3,6 +3,7 @@
 
 #include "counted.h"
 #include "platform/crash_report.h"
+#include "platform/heap_census.h"
 #include "platform/process_threads.h"
 
 #include <algorithm>
@@ -232,6 +233,16 @@ bool checkLibraryThreadsEnded(HostSession& session) {
 }
 
 void gatherNotedViolations(HostSession& session) {
+    std::string freedDuring;
+    const long long badFrees = badFreesSeen(freedDuring);
+    if (badFrees > session.badFreesReported) {
+        session.contractViolations.push_back(
+            "the plug-in freed a block twice, or freed a pointer that is no block of the heap, "
+            "first during " +
+            freedDuring + " (" + counted(badFrees, "such free") +
+            " in all); the host did not let it reach the heap, which it would damage");
+        session.badFreesReported = badFrees;
+    }
     gatherIndexMistakes(session, session.roiIndexMistakes);
     gatherIndexMistakes(session, session.voxelIndexMistakes);
     if (!foreign.firstNoted.load(std::memory_order_acquire)) {

@@ -69,6 +69,7 @@ struct HostSession {
     bool warnedLongLogText = false;
     bool warnedLogMarkup = false;
     bool warnedLogCodePage = false;
+    long long badFreesReported = 0;
     long long hostOutputBytes = 0;
     long long hostErrorBytes = 0;
 };

@@ -79,6 +79,9 @@ int play(HostSession& session) {
         return kExitPluginUnusable;
     }
     std::cerr << "Nerolt: loaded " << scenario.pluginPath << '\n';
+    if (scenario.checkHeap) {
+        checkFreesOf(library->handle());
+    }
     showMetadata(*library);
 
     auto* createPlugin = reinterpret_cast<CreatePluginFunction*>(library->find("createPlugin"));

@@ -318,6 +318,19 @@ TEST(HostReports, TheHostsOwnFailuresAreNeverThePluginsAndRunNothing) {
 }
 
 #if defined(_WIN32)
+TEST(HostReports, TheHeapCheckCatchesABlockFreedTwiceBeforeItReachesTheHeap) {
+    // msvcrt's heap under Wine refuses the second free without a word, and leaves nothing a
+    // census could find afterwards: the check sits in front of the plug-in's frees instead.
+    expectReport({"delete[] twice",
+                  MISTAKEN_PLUGIN_DELETES_TWICE,
+                  {"--empty-roi", "--cancel", "--check-heap"},
+                  3,
+                  {"contract violation: the plug-in freed a block twice, or freed a pointer that "
+                   "is no block of the heap, first during executePostRun of object 1 (1 such "
+                   "free in all)"},
+                  {"crashed", "left"}});
+}
+
 TEST(HostReports, AnObjectLaidOutAsGccDoesIsNamedAsSuchAndNeverAccepted) {
     // The host's initPlugin lands in GCC's deleting destructor: the object is destroyed and, as
     // an author writes it, freed (GCC's destructor need not even touch its table, so the host

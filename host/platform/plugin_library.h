@@ -13,6 +13,8 @@ public:
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
     bool isLoaded() const { return handle_ != nullptr; }
+    // The system's handle of the loaded library.
+    void* handle() const { return handle_; }
     const std::string& error() const { return error_; }
 
     // Leaves the library loaded when this object ends (threads of the plug-in still run its code).
