@@ -183,15 +183,14 @@ bool noteVoxelIndexOutOfRange(HostSession& session, int roi, int voxel, int voxe
     return true;
 }
 
-std::vector<unsigned long long> threadsNow() {
-    return threadsOfProcess();
+ThreadMark threadsNow() {
+    return markThreads();
 }
 
-void noteThreadsStarted(HostSession& session, const std::vector<unsigned long long>& before,
-                        int object, const char* call) {
-    for (unsigned long long id : threadsOfProcess()) {
+void noteThreadsStarted(HostSession& session, const ThreadMark& before, int object,
+                        const char* call, bool thorough) {
+    for (unsigned long long id : threadsStartedSince(before, thorough)) {
         const bool known =
-            std::find(before.begin(), before.end(), id) != before.end() ||
             std::any_of(session.pluginThreads.begin(), session.pluginThreads.end(),
                         [id](const HostSession::PluginThread& thread) { return thread.id == id; });
         if (!known) {

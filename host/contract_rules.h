@@ -9,6 +9,7 @@
 #pragma once
 
 #include "host_session.h"
+#include "platform/process_threads.h"
 
 #include <vector>
 
@@ -35,12 +36,13 @@ bool noteRoiIndexOutOfRange(HostSession& session, const char* service, int roi);
 // tGetCoordsOfVoxelOfROI. False when the host's answers claimed it.
 bool noteVoxelIndexOutOfRange(HostSession& session, int roi, int voxel, int voxelsHeld);
 
-// The threads that exist now, to compare after a call.
-std::vector<unsigned long long> threadsNow();
-// Notes the threads that exist now and not in `before` as started by the plug-in during `call`
-// (a text with static storage, such as "initPlugin") of `object`.
-void noteThreadsStarted(HostSession& session, const std::vector<unsigned long long>& before,
-                        int object, const char* call);
+// The threads now, to compare after a call.
+ThreadMark threadsNow();
+// Notes the threads started since `before` as started by the plug-in during `call` (a text with
+// static storage, such as "initPlugin") of `object`. `thorough`: look even where the system has
+// not told of a start yet (every call but the step hooks, which must stay cheap).
+void noteThreadsStarted(HostSession& session, const ThreadMark& before, int object,
+                        const char* call, bool thorough);
 // After `object`'s delete: a thread it started that still runs is a violation. True when none
 // does.
 bool checkObjectThreadsEnded(HostSession& session, int object);

@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
     // otherwise allocate at the first log line.
     session.servicesCalledInCall.reserve(64);
     session.pluginThreads.reserve(256);
+    threadsNow(); // the first look at the process's threads keeps its list for good
     static char standardOutputBuffer[BUFSIZ];
     std::setvbuf(stdout, standardOutputBuffer, _IOFBF, sizeof standardOutputBuffer);
     reportCrashes();

@@ -152,7 +152,8 @@ NeroltCallOutcome PluginObject::callAndCheck(NeroltObjectCall operation) {
     }
     setCrashContext(nullptr);
     noteCallInProgress(nullptr, number_);
-    noteThreadsStarted(session_, threadsBefore, number_, nameOfObjectCall(operation));
+    noteThreadsStarted(session_, threadsBefore, number_, nameOfObjectCall(operation),
+                       operation != kNeroltExecutePreStep && operation != kNeroltExecutePostStep);
     checkConsoleAfterCall(session_, console, what);
 
     if (outcome.stackMeasured != 0 && outcome.stackDrift != 0) {

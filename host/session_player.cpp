@@ -86,7 +86,7 @@ bool playGeneration(CreatePluginFunction& createPlugin, int first, int count,
         noteCallInProgress("createPlugin", number);
         NeroltPluginInterface* created = createPlugin();
         noteCallInProgress(nullptr, number);
-        noteThreadsStarted(session, threadsBefore, number, "createPlugin");
+        noteThreadsStarted(session, threadsBefore, number, "createPlugin", true);
         if (created == nullptr) {
             std::cerr << "Nerolt: error: createPlugin returned no object\n";
             return false;

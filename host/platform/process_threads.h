@@ -14,3 +14,17 @@ std::uintptr_t currentThreadToken();
 
 // The system's ids of every thread of this process at the moment of the call.
 std::vector<unsigned long long> threadsOfProcess();
+
+// A mark of the threads that exist, or were started, at the moment it is taken.
+struct ThreadMark {
+    unsigned long long starts = 0;       // Windows: threads started so far in the process
+    std::vector<unsigned long long> ids; // elsewhere: the threads that existed
+};
+ThreadMark markThreads();
+// The ids of the threads started since `mark` that still run. On Linux the system's list of
+// threads is cheap and always read. On Windows reading it costs milliseconds, and a thread tells
+// the host of its start (a thread-attach callback of the executable) only once it runs, which may
+// be after the call that started it: so the list is read when `thorough`, or when a thread told
+// of its start since the list was last read, and a thread is found by the first read after it
+// started.
+std::vector<unsigned long long> threadsStartedSince(const ThreadMark& mark, bool thorough);

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 std::uintptr_t currentThreadToken() {
@@ -23,4 +24,20 @@ std::vector<unsigned long long> threadsOfProcess() {
     }
     closedir(tasks);
     return threads;
+}
+
+ThreadMark markThreads() {
+    ThreadMark mark;
+    mark.ids = threadsOfProcess();
+    return mark;
+}
+
+std::vector<unsigned long long> threadsStartedSince(const ThreadMark& mark, bool) {
+    std::vector<unsigned long long> started;
+    for (unsigned long long id : threadsOfProcess()) {
+        if (std::find(mark.ids.begin(), mark.ids.end(), id) == mark.ids.end()) {
+            started.push_back(id);
+        }
+    }
+    return started;
 }
