@@ -23,9 +23,17 @@ void NTAPI noticeThread(PVOID, DWORD reason, PVOID) {
 } // namespace
 
 // The callback in the executable's table of thread-attach callbacks (the C run time's .CRT$XL*
-// sections between its own first and last entry).
+// sections between its own first and last entry), kept by the linker although nothing names it.
+#if defined(_MSC_VER)
+#pragma comment(linker, "/INCLUDE:__tls_used")
+#pragma comment(linker, "/INCLUDE:_neroltThreadNotice")
+#pragma const_seg(".CRT$XLN")
+extern "C" const PIMAGE_TLS_CALLBACK neroltThreadNotice = noticeThread;
+#pragma const_seg()
+#else
 extern "C" __attribute__((section(".CRT$XLN"), used)) const PIMAGE_TLS_CALLBACK neroltThreadNotice =
     noticeThread;
+#endif
 
 std::uintptr_t currentThreadToken() {
     return static_cast<std::uintptr_t>(GetCurrentThreadId()); // read from the thread's own block
