@@ -24,8 +24,17 @@ if(output MATCHES "\\.debug_[a-z]+")
     message(FATAL_ERROR "Nerolt.exe in ${PACKAGE} is not stripped: it has ${CMAKE_MATCH_0}")
 endif()
 
+# The kit's guide names only what the kit holds: no folder of Pelmora's source or build.
+file(READ "${run_folder}/writing-a-plugin.md" guide)
+if(guide MATCHES "[` (](plugin/|examples/|merge/|build/|scripts/)|README|source only")
+    message(FATAL_ERROR "the kit's guide refers to \"${CMAKE_MATCH_0}\", which the kit does not hold")
+endif()
+if(NOT guide MATCHES "This kit is for Windows only")
+    message(FATAL_ERROR "the kit's guide does not say that the kit is for Windows only")
+endif()
+
 # The guide's compile line, with the kit's headers.
-run("${CXX}" -std=c++17 -O2 -Wall -Wextra -shared -static -I nerolt -o ExamplePlugin.dll
+run("${CXX}" -std=c++17 -O2 -g -Wall -Wextra -shared -static -I nerolt -o ExamplePlugin.dll
     example_plugin.cpp)
 run(${EMULATOR} Nerolt.exe ExamplePlugin.dll --roi-box 0:1,0:1,0 --time-points 5 --cancel
     --raw-html --trace-calls --check-heap --stack-offset 4)

@@ -3,7 +3,7 @@
 # docs/writing-a-plugin.md works:
 #   nerolt/                 the three contract headers of plugin/
 #   example_plugin.cpp      the example plug-in
-#   writing-a-plugin.md     the guide
+#   writing-a-plugin.md     the guide, without what it says of Pelmora's source
 #   Nerolt.exe              the stand-in host for 32-bit Windows, stripped (and signed, when
 #                           the packages are made with a certificate)
 #   LICENSE.txt
@@ -20,8 +20,33 @@ install(FILES "${PROJECT_SOURCE_DIR}/plugin/nerolt_plugin_interface.h"
               "${PROJECT_SOURCE_DIR}/plugin/nerolt_plugin_exports.h"
               "${PROJECT_SOURCE_DIR}/plugin/nerolt_host_services.h"
         DESTINATION nerolt COMPONENT ${kit_component} EXCLUDE_FROM_ALL)
+# The kit's guide is the guide without the passages about Pelmora's source, which the kit does
+# not hold (between "<!-- source only -->" and "<!-- end source only -->"), and with the lines
+# meant for the kit alone ("<!-- kit only: ... -->") shown.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             "${PROJECT_SOURCE_DIR}/docs/writing-a-plugin.md")
+file(READ "${PROJECT_SOURCE_DIR}/docs/writing-a-plugin.md" kit_guide)
+while(TRUE)
+    string(FIND "${kit_guide}" "<!-- source only -->\n" source_start)
+    if(source_start EQUAL -1)
+        break()
+    endif()
+    string(FIND "${kit_guide}" "<!-- end source only -->\n" source_end)
+    if(source_end LESS source_start)
+        message(FATAL_ERROR "docs/writing-a-plugin.md: a \"source only\" passage is not ended")
+    endif()
+    string(SUBSTRING "${kit_guide}" 0 ${source_start} before)
+    math(EXPR after_start "${source_end} + 25")
+    string(SUBSTRING "${kit_guide}" ${after_start} -1 after)
+    set(kit_guide "${before}${after}")
+endwhile()
+string(REGEX REPLACE "<!-- kit only: ([^\n]*) -->" "\\1" kit_guide "${kit_guide}")
+# Written as it is (the guide holds "${...}" of the shell), and replaced only when it changed.
+file(WRITE "${PROJECT_BINARY_DIR}/author-kit/writing-a-plugin.md.new" "${kit_guide}")
+configure_file("${PROJECT_BINARY_DIR}/author-kit/writing-a-plugin.md.new"
+               "${PROJECT_BINARY_DIR}/author-kit/writing-a-plugin.md" COPYONLY)
 install(FILES "${PROJECT_SOURCE_DIR}/examples/example_plugin.cpp"
-              "${PROJECT_SOURCE_DIR}/docs/writing-a-plugin.md"
+              "${PROJECT_BINARY_DIR}/author-kit/writing-a-plugin.md"
         DESTINATION . COMPONENT ${kit_component} EXCLUDE_FROM_ALL)
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
         DESTINATION . RENAME LICENSE.txt COMPONENT ${kit_component} EXCLUDE_FROM_ALL)

@@ -78,8 +78,13 @@ Checking a plug-in:
   after it: a plug-in that pops the wrong number of bytes breaks the contract.
   --check-heap             count the C run time's heap before each plug-in
                            object is created and after it is deleted: a block
-                           left behind, or a damaged heap, breaks the
-                           contract (Windows)
+                           left behind, a damaged heap, or a block the
+                           plug-in frees twice breaks the contract (Windows)
+  The contract's rules are checked too: a service called from a thread the
+  plug-in started, or while its library loads or unloads; a thread still
+  running after delete; an ROI or voxel index out of range. Console output of
+  the plug-in's own, long log texts, markup other than <b>, </b> and <br>, and
+  bytes outside the host's code page are warned of ("Nerolt: warning: ...").
   --trace-calls            show every call into a plug-in object: what it
                            returned, the host services it called and where
                            the stack pointer was
@@ -110,8 +115,9 @@ Exit status:
      initPlugin refused this host
   2  a bad command line or ROI file; nothing was run
   3  the plug-in broke the host's contract: it moved the stack pointer, left
-     memory behind or damaged the heap, or its object is not laid out as the
-     host's compiler lays it out
+     memory behind or damaged the heap, called the host from its own thread
+     or at load, left a thread running, used an index out of range, or its
+     object is not laid out as the host's compiler lays it out
   4  the plug-in crashed the host (the message names the call, the module and
      the offset in it)
   5  a hook ended the host: an exception escaped it, or it called abort() or

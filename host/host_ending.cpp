@@ -1,6 +1,7 @@
 // host_ending.cpp - ending the host at once, with everything said that was noted.
 #include "host_ending.h"
 
+#include "contract_rules.h"
 #include "host_session.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <iostream>
 
 void printContractViolations() {
+    gatherNotedViolations(hostSession());
     for (const std::string& violation : hostSession().contractViolations) {
         std::cerr << "Nerolt: contract violation: " << violation << '\n';
     }

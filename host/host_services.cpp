@@ -9,12 +9,16 @@
 // Test builds of the host withhold a service by renaming its definition on the compiler's
 // command line (for example -DtGetBetaMaps=withheld_tGetBetaMaps): the host then lacks that
 // export, as an older or different host would.
+#include "contract_rules.h"
 #include "host_ending.h"
 #include "host_export.h"
 #include "host_session.h"
 #include "log_printer.h"
 #include "nerolt_host_services.h"
 #include "platform/crash_report.h"
+#include "platform/process_threads.h"
+#include "platform/terminal.h"
+#include "plugin_warnings.h"
 #include "save_dialog.h"
 
 #include <algorithm>
@@ -42,11 +46,17 @@ enum ServiceNumber : std::size_t {
 static_assert(kServiceCount == kNumberOfHostServices, "the session records every service");
 
 // Every service starts by recording its call, and answers from the session. A plug-in calls some
-// services once per voxel, so the record is a count and a mark by number, with no search.
-HostSession& served(ServiceNumber service) {
+// services once per voxel, so the record is a count and a mark by number, with no search, and
+// the thread check is one comparison. Null when the call came from a thread the plug-in started
+// or while its library loads or unloads: the service then does nothing (contract_rules.h).
+HostSession* served(ServiceNumber service) {
     HostSession& session = hostSession();
+    if (currentThreadToken() != session.serviceThread &&
+        !admitCallOutOfTurn(session, nameOfService(service))) {
+        return nullptr;
+    }
     session.recordCall(service);
-    return session;
+    return &session;
 }
 
 // Writes `text` into a plug-in's buffer of `size` bytes, as the host's contract says: the whole
@@ -127,7 +137,11 @@ const char* nameOfService(std::size_t number) {
 }
 
 NEROLT_SERVICE void tGetVersionOfNerolt(int* major, int* minor, int* subVersion) {
-    const auto& version = served(serviceNumber_tGetVersionOfNerolt).scenario.version;
+    const HostSession* session = served(serviceNumber_tGetVersionOfNerolt);
+    if (session == nullptr) {
+        return;
+    }
+    const auto& version = session->scenario.version;
     if (version) {
         *major = version->major;
         *minor = version->minor;
@@ -136,27 +150,40 @@ NEROLT_SERVICE void tGetVersionOfNerolt(int* major, int* minor, int* subVersion)
 }
 
 NEROLT_SERVICE void tGetPluginsPath(char* path) {
-    fillBuffer(path, kPluginsPathBufferSize,
-               served(serviceNumber_tGetPluginsPath).scenario.pluginsPath);
+    const HostSession* session = served(serviceNumber_tGetPluginsPath);
+    if (session == nullptr) {
+        *path = '\0';
+        return;
+    }
+    fillBuffer(path, kPluginsPathBufferSize, session->scenario.pluginsPath);
 }
 
 NEROLT_SERVICE void tLogText(const char* text) {
-    answering("tLogText", [text] {
-        const HostSession& session = served(serviceNumber_tLogText);
-        if (session.scenario.rawHtml) {
-            std::cout << text << '\n';
-        } else {
-            std::cout << renderLogLine(text, session.styledLog) << '\n';
-        }
+    HostSession* session = served(serviceNumber_tLogText);
+    if (session == nullptr) {
+        return;
+    }
+    answering("tLogText", [text, session] {
+        checkLogText(*session, text, describedContext());
+        const std::string shown =
+            session->scenario.rawHtml ? text : renderLogLine(text, session->styledLog);
+        std::cout << shown << '\n';
         std::cout.flush();
+        countLogOutput(*session, shown.size(),
+                       static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '\n')) + 1);
     });
 }
 
 NEROLT_SERVICE void tGetSaveFileName(const char* title, char* startFolder, const char* filter,
                                      char* fileName) {
+    HostSession* session = served(serviceNumber_tGetSaveFileName);
+    if (session == nullptr) {
+        *fileName = '\0';
+        return;
+    }
+    const long long messagesBefore = standardStreamFileSize(2);
     answering("tGetSaveFileName", [=] {
-        const SaveDialogAnswer answer =
-            showSaveDialog(served(serviceNumber_tGetSaveFileName), title, startFolder, filter);
+        const SaveDialogAnswer answer = showSaveDialog(*session, title, startFolder, filter);
         std::string name = answer ? *answer : std::string();
         if (name.size() >= static_cast<std::size_t>(kHostTextBufferSize)) {
             std::cerr << "Nerolt:   the name does not fit the plug-in's " << kHostTextBufferSize
@@ -165,40 +192,75 @@ NEROLT_SERVICE void tGetSaveFileName(const char* title, char* startFolder, const
         }
         fillBuffer(fileName, kHostTextBufferSize, name);
     });
+    if (messagesBefore >= 0) {
+        session->hostErrorBytes += standardStreamFileSize(2) - messagesBefore;
+    }
 }
 
 NEROLT_SERVICE int tGetCurrentTimePoint() {
-    return served(serviceNumber_tGetCurrentTimePoint).currentTimePoint;
+    const HostSession* session = served(serviceNumber_tGetCurrentTimePoint);
+    return session != nullptr ? session->currentTimePoint : 0;
 }
 
 NEROLT_SERVICE int tGetExpectedNrOfTimePoints() {
-    return served(serviceNumber_tGetExpectedNrOfTimePoints).scenario.expectedTimePoints;
+    const HostSession* session = served(serviceNumber_tGetExpectedNrOfTimePoints);
+    return session != nullptr ? session->scenario.expectedTimePoints : 0;
 }
 
 NEROLT_SERVICE void tGetTargetFolder(char* folder) {
-    fillBuffer(folder, kHostTextBufferSize,
-               served(serviceNumber_tGetTargetFolder).scenario.targetFolder);
+    const HostSession* session = served(serviceNumber_tGetTargetFolder);
+    if (session == nullptr) {
+        *folder = '\0';
+        return;
+    }
+    fillBuffer(folder, kHostTextBufferSize, session->scenario.targetFolder);
 }
 
 NEROLT_SERVICE int tGetNrOfROIs() {
-    HostSession& session = served(serviceNumber_tGetNrOfROIs);
-    const int truth = static_cast<int>(session.scenario.rois.size());
-    return scripted(session.scenario.nrOfROIsAnswers, session.nrOfROIsCalls, truth);
+    HostSession* session = served(serviceNumber_tGetNrOfROIs);
+    if (session == nullptr) {
+        return 0;
+    }
+    const int truth = static_cast<int>(session->scenario.rois.size());
+    const int answer = scripted(session->scenario.nrOfROIsAnswers, session->nrOfROIsCalls, truth);
+    session->largestNrOfROIsAnswer = std::max(session->largestNrOfROIsAnswer, answer);
+    return answer;
 }
 
 NEROLT_SERVICE int tGetNrOfVoxelsOfROI(int roi) {
-    HostSession& session = served(serviceNumber_tGetNrOfVoxelsOfROI);
-    const RoiInService* found = roiAt(session, roi);
+    HostSession* session = served(serviceNumber_tGetNrOfVoxelsOfROI);
+    if (session == nullptr) {
+        return 0;
+    }
+    const RoiInService* found = roiAt(*session, roi);
+    if (found == nullptr) {
+        noteRoiIndexOutOfRange(*session, "tGetNrOfVoxelsOfROI", roi);
+    }
     const int truth = found != nullptr ? static_cast<int>(found->count) : 0;
-    return scripted(session.scenario.nrOfVoxelsAnswers, session.nrOfVoxelsCalls, truth);
+    const int answer =
+        scripted(session->scenario.nrOfVoxelsAnswers, session->nrOfVoxelsCalls, truth);
+    if (answer != truth) {
+        session->largestNrOfVoxelsAnswer = std::max(session->largestNrOfVoxelsAnswer, answer);
+    }
+    return answer;
 }
 
 NEROLT_SERVICE void tGetCoordsOfVoxelOfROI(int roi, int voxel, int* x, int* y, int* z) {
-    HostSession& session = served(serviceNumber_tGetCoordsOfVoxelOfROI);
-    const RoiInService* found = roiAt(session, roi);
+    HostSession* session = served(serviceNumber_tGetCoordsOfVoxelOfROI);
+    if (session == nullptr) {
+        return;
+    }
+    const RoiInService* found = roiAt(*session, roi);
     if (found == nullptr || voxel < 0 || static_cast<std::size_t>(voxel) >= found->count) {
-        // Only a host that claimed more than it holds gets here; it writes nothing.
-        ++session.missingVoxelRequests;
+        // Either the plug-in's mistake, or a voxel that a hostile count claimed and the host does
+        // not hold. The host writes nothing.
+        const bool mistake =
+            found == nullptr
+                ? noteRoiIndexOutOfRange(*session, "tGetCoordsOfVoxelOfROI", roi)
+                : noteVoxelIndexOutOfRange(*session, roi, voxel, static_cast<int>(found->count));
+        if (!mistake) {
+            ++session->missingVoxelRequests;
+        }
         return;
     }
     const HostVoxel& coordinates = found->voxels[voxel];

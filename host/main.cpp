@@ -3,10 +3,12 @@
 // Run `Nerolt --help` for what it does and how to drive it.
 #include "build_version.h"
 #include "command_line.h"
+#include "contract_rules.h"
 #include "counted.h"
 #include "exit_status.h"
 #include "host_ending.h"
 #include "host_session.h"
+#include "load_failure.h"
 #include "log_printer.h"
 #include "nerolt_plugin_interface.h"
 #include "platform/argument_paths.h"
@@ -20,9 +22,11 @@
 #include "validator.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -67,22 +71,40 @@ void showMetadata(const PluginLibrary& library) {
 
 int play(HostSession& session) {
     Scenario& scenario = session.scenario;
-    PluginLibrary library(scenario.pluginPath);
-    if (!library.isLoaded()) {
+    beginLibraryPhase(session, "loading");
+    auto library = std::make_unique<PluginLibrary>(scenario.pluginPath);
+    endLibraryPhase(session);
+    if (!library->isLoaded()) {
         std::cerr << "Nerolt: error: cannot load the plug-in " << scenario.pluginPath << ": "
-                  << library.error() << '\n';
+                  << explainLoadFailure(scenario.pluginPath, library->error()) << '\n';
         return kExitPluginUnusable;
     }
     std::cerr << "Nerolt: loaded " << scenario.pluginPath << '\n';
-    showMetadata(library);
+    if (scenario.checkHeap) {
+        checkFreesOf(library->handle());
+    }
+    showMetadata(*library);
 
-    auto* createPlugin = reinterpret_cast<CreatePluginFunction*>(library.find("createPlugin"));
+    auto* createPlugin = reinterpret_cast<CreatePluginFunction*>(library->find("createPlugin"));
     if (createPlugin == nullptr) {
-        std::cerr << "Nerolt: error: the library exports no createPlugin\n";
+        std::cerr << "Nerolt: error: "
+                  << explainMissingCreatePlugin(
+                         scenario.pluginPath,
+                         [&library](const char* name) { return library->find(name) != nullptr; })
+                  << '\n';
         return kExitPluginUnusable;
     }
 
     const bool played = playObjects(*createPlugin, session);
+
+    // A library whose threads still run its code stays loaded, and the host ends without running
+    // the static destructors those threads might still reach through the services.
+    const bool threadsEnded = checkLibraryThreadsEnded(session);
+    if (!threadsEnded) {
+        library->keepLoaded();
+    }
+    beginLibraryPhase(session, "unloading");
+    library.reset();
 
     if (session.missingVoxelRequests > 0) {
         std::cerr << "Nerolt: the plug-in asked for "
@@ -90,10 +112,16 @@ int play(HostSession& session) {
                   << " that the host's answers claimed but the host does not hold\n";
     }
     printContractViolations();
-    if (!session.contractViolations.empty()) {
-        return kExitContractBroken;
+    const int status = !session.contractViolations.empty() ? kExitContractBroken
+                       : played                            ? kExitPlayed
+                                                           : kExitPluginUnusable;
+    if (!threadsEnded) {
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
-    return played ? kExitPlayed : kExitPluginUnusable;
+    return status;
 }
 
 } // namespace
@@ -155,7 +183,9 @@ int main(int argc, char** argv) {
     // What the host keeps for the whole session is allocated before any plug-in object exists,
     // so that counting the heap around an object's life sees only what the object left: the
     // buffer for standard output that the C run time would otherwise allocate at the first log
-    // line.
+    // line, and the room for the threads the plug-in may start.
+    session.pluginThreads.reserve(256);
+    threadsNow(); // the first look at the process's threads keeps its list for good
     static char standardOutputBuffer[BUFSIZ];
     std::setvbuf(stdout, standardOutputBuffer, _IOFBF, sizeof standardOutputBuffer);
     reportCrashes();

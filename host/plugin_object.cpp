@@ -1,10 +1,12 @@
 // plugin_object.cpp - calling a plug-in object and checking each call.
 #include "plugin_object.h"
 
+#include "contract_rules.h"
 #include "counted.h"
 #include "host_ending.h"
 #include "platform/crash_report.h"
 #include "platform/heap_census.h"
+#include "plugin_warnings.h"
 
 #include <cstring>
 #include <exception>
@@ -119,6 +121,7 @@ void PluginObject::deleteObject() {
     const HeapCensus before = countHeap ? takeHeapCensus() : HeapCensus{};
     const NeroltCallOutcome outcome = callAndCheck(kNeroltDeleteObject);
     object_ = nullptr;
+    checkObjectThreadsEnded(session_, number_);
     std::string freed;
     if (countHeap) {
         const HeapCensus after = takeHeapCensus();
@@ -138,6 +141,9 @@ NeroltCallOutcome PluginObject::callAndCheck(NeroltObjectCall operation) {
     // Either way the real host would end, so this one ends too.
     const std::string ended = what + " ended the host: an exception escaped it";
     const std::string rule = "; no exception may leave a hook (catch it inside)";
+    const auto threadsBefore = threadsNow();
+    const ConsoleSizes console = consoleSizesBeforeCall(session_);
+    noteCallInProgress(nameOfObjectCall(operation), number_);
     try {
         neroltCallPluginObject(object_, operation, session_.scenario.stackOffset, &outcome);
     } catch (const std::exception& error) {
@@ -146,6 +152,10 @@ NeroltCallOutcome PluginObject::callAndCheck(NeroltObjectCall operation) {
         endHostNow(kExitHookEndedHost, ended + rule);
     }
     setCrashContext(nullptr);
+    noteCallInProgress(nullptr, number_);
+    noteThreadsStarted(session_, threadsBefore, number_, nameOfObjectCall(operation),
+                       operation != kNeroltExecutePreStep && operation != kNeroltExecutePostStep);
+    checkConsoleAfterCall(session_, console, what);
 
     if (outcome.stackMeasured != 0 && outcome.stackDrift != 0) {
         session_.contractViolations.push_back(what + " " +

@@ -1,6 +1,7 @@
 // session_player.cpp - creating, running and deleting plug-in objects.
 #include "session_player.h"
 
+#include "contract_rules.h"
 #include "counted.h"
 #include "platform/heap_census.h"
 #include "plugin_object.h"
@@ -81,7 +82,11 @@ bool playGeneration(CreatePluginFunction& createPlugin, int first, int count,
     const Scenario& scenario = session.scenario;
     std::vector<std::unique_ptr<PluginObject>> objects;
     for (int number = first; number < first + count; ++number) {
+        const auto threadsBefore = threadsNow();
+        noteCallInProgress("createPlugin", number);
         NeroltPluginInterface* created = createPlugin();
+        noteCallInProgress(nullptr, number);
+        noteThreadsStarted(session, threadsBefore, number, "createPlugin", true);
         if (created == nullptr) {
             std::cerr << "Nerolt: error: createPlugin returned no object\n";
             return false;
@@ -112,6 +117,7 @@ void checkHeap(const HeapCensus& before, const HeapCensus& after, const std::str
         session.contractViolations.push_back("the heap is damaged after the life of " + objects);
     }
     // The host's notes of earlier violations are on the heap too: count only a clean life.
+    gatherNotedViolations(session);
     if (session.contractViolations.size() != violationsBefore) {
         return;
     }

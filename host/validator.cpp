@@ -5,6 +5,7 @@
 #include "platform/child_process.h"
 #include "platform/heap_census.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -89,6 +90,24 @@ Finding contractFinding(const std::string& messages) {
         return {problem, "declare every operation exactly as the contract header does (no "
                          "arguments, a bool result) and build with the header's class"};
     }
+    if (problem.find("from a thread the plug-in started") != std::string::npos) {
+        return {problem, "call the host's services only on the thread that runs your hook; let "
+                         "your own threads hand what they found to the next hook (through a "
+                         "std::atomic or a queue) and log it there"};
+    }
+    if (problem.find("while the library was") != std::string::npos) {
+        return {problem, "run nothing at load or unload: no global object whose constructor or "
+                         "destructor calls the host, nothing in DllMain; find and call the "
+                         "host's services from initPlugin on"};
+    }
+    if (problem.find("still ran") != std::string::npos) {
+        return {problem, "stop and join every thread the object starts before its destructor "
+                         "returns"};
+    }
+    if (problem.find("outside the valid range") != std::string::npos) {
+        return {problem, "ask tGetNrOfROIs and tGetNrOfVoxelsOfROI first and keep each index "
+                         "from 0 to that count - 1"};
+    }
     if (problem.find("heap") != std::string::npos) {
         return {problem, "free in the destructor everything the object allocated, and never "
                          "free or write past memory that is not the plug-in's"};
@@ -106,10 +125,19 @@ Finding findingOf(const ChildOutcome& outcome, const std::string& messages) {
                 "every hook must return promptly: no waiting for input, no endless loop"};
     }
     switch (outcome.exitCode) {
-    case kExitPluginUnusable:
-        return {lineWith(messages, {"error: ", "initPlugin "}),
-                "createPlugin must return a new object, and initPlugin must ask "
-                "tGetVersionOfNerolt and return true for version 3.0.0 or later"};
+    case kExitPluginUnusable: {
+        const std::string problem = lineWith(messages, {"error: ", "initPlugin "});
+        if (problem.find("cannot load the plug-in") != std::string::npos) {
+            return {problem, "build the library as the message says, then validate it again"};
+        }
+        if (problem.find("exports no createPlugin") != std::string::npos) {
+            return {problem, "define createPlugin exactly as nerolt_plugin_exports.h declares it "
+                             "(NEROLT_PLUGIN_EXPORT, NEROLT_PLUGIN_CALL), in a file that "
+                             "includes that header"};
+        }
+        return {problem, "createPlugin must return a new object, and initPlugin must ask "
+                         "tGetVersionOfNerolt and return true for version 3.0.0 or later"};
+    }
     case kExitContractBroken:
         return contractFinding(messages);
     case kExitPluginCrashed:
@@ -139,6 +167,26 @@ Finding findingOf(const ChildOutcome& outcome, const std::string& messages) {
     return {error.empty() ? "the host ended with status " + std::to_string(outcome.exitCode)
                           : error,
             "run the scenario's command alone and read the host's messages"};
+}
+
+// The host's warnings (which fail nothing) not yet said in an earlier scenario, each on a line of
+// its own under the scenario's.
+void printNewWarnings(const std::string& messages, std::vector<std::string>& said) {
+    std::istringstream lines(messages);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const std::size_t at = line.find("warning: ");
+        if (at == std::string::npos) {
+            continue;
+        }
+        line = line.substr(at);
+        if (std::find(said.begin(), said.end(), line) == said.end()) {
+            said.push_back(line);
+            std::cout << "        " << line << '\n';
+        }
+    }
 }
 
 // The scenario's command, to run it alone: the private folder, gone by then, becomes ".".
@@ -173,6 +221,7 @@ int validateIn(const fs::path& folder, const std::string& host, const std::strin
 
     const fs::path saved = folder / "saved.roi";
     std::size_t passed = 0;
+    std::vector<std::string> warningsSaid;
     for (const ValidatorScenario& scenario : list) {
         std::vector<std::string> arguments = {plugin,          "--raw-html",      "--plugins-path",
                                               folder.string(), "--target-folder", folder.string()};
@@ -191,6 +240,7 @@ int validateIn(const fs::path& folder, const std::string& host, const std::strin
         if (outcome.started && !outcome.timedOut && outcome.exitCode == kExitPlayed) {
             ++passed;
             std::cout << "  PASS  " << scenario.name << '\n';
+            printNewWarnings(readAll(errors), warningsSaid);
         } else {
             const Finding finding = findingOf(outcome, readAll(errors));
             std::cout << "  FAIL  " << scenario.name << ": "

@@ -19,7 +19,11 @@
 // Contracts of the ten services below, for every call:
 //   * They are plain C functions with the C calling convention (cdecl), called synchronously:
 //     call them only from the thread that is running one of your operations, and each returns
-//     before your code goes on.
+//     before your code goes on. Not from a thread of your own (the host's services are not
+//     thread-safe: hand what your thread found to the next hook and call the host there), and
+//     not while the library loads or unloads (a global object's constructor or destructor,
+//     DllMain). The stand-in host reports each such call as a contract violation and ignores a
+//     call from another thread.
 //   * A `char*` buffer belongs to the caller; the host fills it with NUL-terminated text WITHOUT
 //     being told its size, so the sizes below are part of the contract. Give a buffer of at least
 //     that size; and since a faulty host might not terminate the text, terminate it yourself at
@@ -33,6 +37,11 @@ using GetVersionOfNeroltService = void(int* major, int* minor, int* subVersion);
 // Fills a 512-byte buffer with the path of the host's plug-ins folder.
 using GetPluginsPathService = void(char* path);
 // Shows one line in the host's log. The text may hold <b>, </b> and <br>, and may be "" or " ".
+// It is at most kLogTextMaxLength bytes long, NUL not counted (the real host may cut a longer
+// one), and in the host's 8-bit code page: the system's ANSI code page, Windows-1252 on Western
+// systems. ASCII is safe everywhere; UTF-8 shows as other characters, and control characters
+// (a line feed too) are no text: log one line per call, with <br> for a break. The log shows no
+// markup but the three tags: write a '<' or '&' meant as text as &lt; or &amp;.
 using LogTextService = void(const char* text);
 // Shows the save dialog. Fills the 604-byte `fileName` with the chosen path, or "" on cancel.
 // Waits for the user: call it at the end of a run, not from the step hooks.
@@ -42,13 +51,19 @@ using GetSaveFileNameService = void(const char* title, char* startFolder, const 
 using GetCurrentTimePointService = int();
 // The run's number of time points.
 using GetExpectedNrOfTimePointsService = int();
-// Fills a 604-byte buffer with the run's target folder.
+// Fills a 604-byte buffer with the run's target folder: a path, with or without a separator
+// ('\\' or '/') at its end; rely on neither, and add one before a file name unless it is there.
+// tGetPluginsPath's folder likewise.
 using GetTargetFolderService = void(char* folder);
-// The number of ROIs defined.
+// The number of ROIs defined. It may change between calls, and a faulty host may answer a
+// negative or huge count: it is no promise of memory.
 using GetNrOfROIsService = int();
-// The number of voxels of one ROI.
+// The number of voxels of ROI `roi`, which runs from 0 to tGetNrOfROIs() - 1. Outside that range
+// the host answers 0, and the stand-in host reports a contract violation.
 using GetNrOfVoxelsOfROIService = int(int roi);
-// Writes x, y and z of one voxel of one ROI through the three pointers, in that order.
+// Writes x, y and z of one voxel of one ROI through the three pointers, in that order. `roi` runs
+// from 0 to tGetNrOfROIs() - 1, `voxel` from 0 to tGetNrOfVoxelsOfROI(roi) - 1. Outside those
+// ranges the host writes nothing, and the stand-in host reports a contract violation.
 using GetCoordsOfVoxelOfROIService = void(int roi, int voxel, int* x, int* y, int* z);
 // The host exports 32 more services (the list below). Their signatures are not part of this
 // contract, so they get no type here: a plug-in may look them up, and learns their signatures
@@ -58,6 +73,9 @@ using UntypedHostService = void();
 // Sizes, terminating zero included, of the buffers handed to the host.
 inline constexpr int kPluginsPathBufferSize = 512;
 inline constexpr int kHostTextBufferSize = 604;
+// The longest text tLogText shows whole, NUL not counted: room for a path of a text buffer's
+// size with every character written as an entity (&amp;), and words around it.
+inline constexpr int kLogTextMaxLength = 4096;
 
 // Every service of the host, in the order of the host's entry-point table:
 // CALLED(name, Signature) for the ten whose contracts are above, UNCALLED(name) for the 32 others.

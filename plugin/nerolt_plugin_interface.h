@@ -124,6 +124,23 @@ public:
     // hook on its own thread, so a slow hook holds up the analysis in real time: keep the step
     // hooks short, do long work in executePostRun, and ask the user only through the host's
     // dialogs.
+    //
+    // THE TIME BUDGET. The scanner delivers a volume every repetition time (TR, usually 1 to 3
+    // seconds), and the host must analyse each volume before the next one arrives. So
+    // executePreStep and executePostStep may take at most 200 ms each: both together 400 ms,
+    // which leaves the rest of the shortest TR in use (1 s) to the host's own work. The stand-in
+    // host measures every step hook against this budget (its option --step-budget), and ends a
+    // call into the plug-in that does not return within seconds (--hook-timeout).
+    //
+    // HOW executePostRun TELLS A COMPLETED RUN FROM AN ABORTED ONE: compare tGetCurrentTimePoint()
+    // with tGetExpectedNrOfTimePoints(). Equal: the run completed. Smaller: it was stopped before
+    // its last time point. executePostRun is called either way.
+    //
+    // THREADS. The hooks, initPlugin and the destructor are called on the host's thread. A
+    // thread you start must not call the host's services (nerolt_host_services.h), and must have
+    // ended (joined) before the destructor of the object that started it returns: the host may
+    // unload the library right after, under the thread's feet. Nothing of yours runs at load or
+    // unload: no global object with a constructor that calls the host, nothing in DllMain.
     virtual bool executePreRun() = 0;
     virtual bool executePreStep() = 0;
     virtual bool executePostStep() = 0;

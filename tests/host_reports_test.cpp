@@ -101,6 +101,160 @@ TEST(HostReports, AServiceTheStandInDoesNotOfferIsNamedAndNotCalledAViolation) {
                   {"contract violation", "must not call"}});
 }
 
+TEST(HostReports, TheRulesOfTheContractAreCheckedAsThePluginRuns) {
+    const std::vector<std::string> rois = {"--roi-box", "0:1,0:1,0", "--empty-roi", "--cancel"};
+    const std::vector<std::string> noCrash = {"crashed", "ended the host"};
+    const ReportCase cases[] = {
+        {"a thread of the plug-in calls tLogText",
+         MISTAKEN_PLUGIN_LOGS_FROM_THREAD,
+         rois,
+         3,
+         {"contract violation: tLogText was called from a thread the plug-in started, first ",
+          "ignored these calls"},
+         noCrash},
+        {"a thread of the plug-in outlives its object",
+         MISTAKEN_PLUGIN_LEAVES_THREAD_RUNNING,
+         rois,
+         3,
+         {"contract violation: delete of object 1 returned while a thread it started during "
+          "initPlugin of object 1 still ran"},
+         noCrash},
+        {"a global constructor calls tLogText",
+         MISTAKEN_PLUGIN_LOGS_AT_LOAD,
+         rois,
+         3,
+         {"contract violation: tLogText was called while the library was loading, before "
+          "createPlugin"},
+         noCrash},
+        {"indices beyond the ROIs and voxels held",
+         MISTAKEN_PLUGIN_ASKS_BEYOND_ROIS,
+         rois,
+         3,
+         {"contract violation: tGetNrOfVoxelsOfROI was called with ROI index 2 during "
+          "executePostRun of object 1, outside the valid range 0 to 1 (tGetNrOfROIs() - 1); "
+          "the host answered 0 (2 such calls in all)",
+          "contract violation: tGetCoordsOfVoxelOfROI was called with ROI index 7 during "
+          "executePostRun of object 1, outside the valid range 0 to 1"},
+         {"the host's answers claimed"}},
+        // The same indices are no mistake where the host's own answers claimed them.
+        {"indices the host's hostile counts claimed",
+         MISTAKEN_PLUGIN_ASKS_BEYOND_ROIS,
+         {"--roi-box", "0:1,0:1,0", "--empty-roi", "--cancel", "--nr-of-rois-answers", "100"},
+         3,
+         {"tGetNrOfVoxelsOfROI was called with ROI index 100 during"},
+         {"ROI index 2 ", "ROI index 7 "}},
+    };
+    for (const ReportCase& test : cases) {
+        expectReport(test);
+    }
+}
+
+// The headers of a library built for another platform, enough for the host and the system to
+// tell what it is: a 64-bit Windows DLL (x86-64) and a 32-bit Linux library (x86).
+std::string headersOf64BitDll() {
+    std::string file(0x58 + 240, '\0');
+    file[0] = 'M';
+    file[1] = 'Z';
+    file[0x3c] = 0x40;
+    file.replace(0x40, 4, std::string("PE\0\0", 4));
+    file[0x44] = '\x64'; // the machine, 0x8664
+    file[0x45] = '\x86';
+    file[0x54] = '\xf0'; // the optional header's size, 240
+    file[0x56] = '\x22'; // a DLL
+    file[0x57] = '\x20';
+    file[0x58] = '\x0b'; // PE32+
+    file[0x59] = '\x02';
+    return file;
+}
+
+std::string headersOf32BitLinuxLibrary() {
+    std::string file(52, '\0');
+    file.replace(0, 4,
+                 "\x7f"
+                 "ELF");
+    file[4] = 1; // 32-bit
+    file[5] = 1; // little-endian
+    file[6] = 1;
+    file[16] = 3; // a shared object
+    file[18] = 3; // x86
+    return file;
+}
+
+TEST(HostReports, ALibraryTheHostCannotUseIsExplainedInItsAuthorsWords) {
+    ScratchFolder folder;
+    writeFile(folder.path("Plugin64.dll"), headersOf64BitDll());
+    writeFile(folder.path("Plugin32.so"), headersOf32BitLinuxLibrary());
+    std::vector<ReportCase> cases = {
+#if defined(_WIN32)
+        {"a 64-bit DLL",
+         folder.path("Plugin64.dll"),
+         {"--info"},
+         1,
+         {"it is a 64-bit DLL (x86-64), and the host is a 32-bit program: build for 32-bit "
+          "Windows"},
+         {"Windows error"}},
+        {"a Linux library",
+         folder.path("Plugin32.so"),
+         {"--info"},
+         1,
+         {"it is a Linux library, and the host is a 32-bit Windows program"},
+         {}},
+        {"a DLL it needs is missing",
+         MISTAKEN_PLUGIN_NEEDS_MISSING_DLL,
+         {"--info"},
+         1,
+         {"it needs fixture_helper.dll, which is neither beside it nor on the system's search "
+          "path: link the C and C++ run time statically"},
+         {"msvcrt", "KERNEL32"}},
+        {"createPlugin declared __stdcall",
+         MISTAKEN_PLUGIN_DECORATES_CREATE_PLUGIN,
+         {"--info"},
+         1,
+         {"the library exports no createPlugin, but createPlugin@0: a name decorated for "
+          "__stdcall",
+          "NEROLT_PLUGIN_CALL gives __cdecl"},
+         {}},
+#else
+        {"a Windows DLL",
+         folder.path("Plugin64.dll"),
+         {"--info"},
+         1,
+         {"it is a Windows DLL, and this is the Linux build of the stand-in host"},
+         {}},
+        {"a 32-bit library",
+         folder.path("Plugin32.so"),
+         {"--info"},
+         1,
+         {"it is a 32-bit library (x86), and this stand-in host is a 64-bit program"},
+         {"ELFCLASS"}},
+        {"createPlugin without extern \"C\"",
+         MISTAKEN_PLUGIN_DECORATES_CREATE_PLUGIN,
+         {"--info"},
+         1,
+         {"the library exports no createPlugin, but _Z12createPluginv: a C++ name, for "
+          "createPlugin lacks extern \"C\"",
+          "NEROLT_PLUGIN_EXPORT gives extern \"C\""},
+         {}},
+#endif
+    };
+    for (const ReportCase& test : cases) {
+        expectReport(test);
+    }
+}
+
+TEST(HostReports, LogTextsTheRealHostWouldShowOtherwiseAreWarnedOfOnceAndFailNothing) {
+    expectReport({"100 KB, <script> and UTF-8",
+                  MISTAKEN_PLUGIN_LOGS_BADLY,
+                  {"--empty-roi", "--cancel"},
+                  0,
+                  {"warning: tLogText during executePreRun of object 1: a text of 102400 bytes, "
+                   "longer than the 4096 that nerolt_host_services.h allows",
+                   "warning: tLogText during executePreRun of object 1: markup \"<script>\", but "
+                   "the log shows only <b>, </b> and <br>",
+                   "warning: tLogText during executePreRun of object 1: UTF-8 (byte 2)"},
+                  {"contract violation", "</script>\"", "standard error itself"}});
+}
+
 TEST(HostReports, OnlyAnInitPluginThatAskedTheVersionIsSaidToAcceptIt) {
     const ReportCase cases[] = {
         {"never asked",
@@ -164,6 +318,19 @@ TEST(HostReports, TheHostsOwnFailuresAreNeverThePluginsAndRunNothing) {
 }
 
 #if defined(_WIN32)
+TEST(HostReports, TheHeapCheckCatchesABlockFreedTwiceBeforeItReachesTheHeap) {
+    // msvcrt's heap under Wine refuses the second free without a word, and leaves nothing a
+    // census could find afterwards: the check sits in front of the plug-in's frees instead.
+    expectReport({"delete[] twice",
+                  MISTAKEN_PLUGIN_DELETES_TWICE,
+                  {"--empty-roi", "--cancel", "--check-heap"},
+                  3,
+                  {"contract violation: the plug-in freed a block twice, or freed a pointer that "
+                   "is no block of the heap, first during executePostRun of object 1 (1 such "
+                   "free in all)"},
+                  {"crashed", "left"}});
+}
+
 TEST(HostReports, AnObjectLaidOutAsGccDoesIsNamedAsSuchAndNeverAccepted) {
     // The host's initPlugin lands in GCC's deleting destructor: the object is destroyed and, as
     // an author writes it, freed (GCC's destructor need not even touch its table, so the host
@@ -230,6 +397,20 @@ TEST_F(Validator, ACrashFailsItsScenarioOnlyAndTheReportSaysWhyAndHowToFix) {
     EXPECT_TRUE(temporary_.names().empty()) << "the validator leaves no file behind";
 }
 
+TEST_F(Validator, WarningsPassButAreSaidOnceUnderTheirFirstScenario) {
+    // The validator writes the host's output to files, where the plug-in's own shows.
+    const HostRun run = runNeroltCommand({"--validate", nativePath(MISTAKEN_PLUGIN_PRINTS)});
+    EXPECT_EQ(run.exitCode, 0) << run.messages;
+    ASSERT_GE(run.log.size(), 3u) << run.messages;
+    EXPECT_EQ(run.log[1], "  PASS  a complete run");
+    // 25 bytes, 26 where the line feed becomes CR LF.
+    EXPECT_TRUE(contains(run.log[2], "        warning: executePreRun of object 1 wrote 2"));
+    EXPECT_TRUE(contains(run.log[2], " bytes to standard output itself (printf, std::cout, "
+                                     "std::cerr): the real host shows no console"))
+        << run.log[2];
+    EXPECT_EQ(run.log[3], "  PASS  an already complete run");
+}
+
 TEST_F(Validator, EachKindOfMistakeFailsWithItsFix) {
     struct Case {
         std::string library;
@@ -242,7 +423,25 @@ TEST_F(Validator, EachKindOfMistakeFailsWithItsFix) {
         {MISTAKEN_PLUGIN_CALLS_UNOFFERED, "the plug-in called tGetMeanOfROI during executePostRun",
          "Fix: this stand-in host cannot play that path"},
         {temporary_.path("missing-plugin"), "error: cannot load the plug-in",
-         "Fix: createPlugin must return a new object"},
+         "Fix: build the library as the message says"},
+        {MISTAKEN_PLUGIN_DECORATES_CREATE_PLUGIN, "error: the library exports no createPlugin, but",
+         "Fix: define createPlugin exactly as nerolt_plugin_exports.h declares it"},
+        {MISTAKEN_PLUGIN_LOGS_FROM_THREAD,
+         "contract violation: "
+         "tLogText was called from a thread the plug-in",
+         "Fix: call the host's services only on the thread that runs your hook"},
+        {MISTAKEN_PLUGIN_LEAVES_THREAD_RUNNING,
+         "contract violation: "
+         "delete of object 1 returned while a thread",
+         "Fix: stop and join every thread"},
+        {MISTAKEN_PLUGIN_LOGS_AT_LOAD,
+         "contract violation: "
+         "tLogText was called while the library was loading",
+         "Fix: run nothing at load or unload"},
+        {MISTAKEN_PLUGIN_ASKS_BEYOND_ROIS,
+         "contract violation: "
+         "tGetNrOfVoxelsOfROI was called with ROI index 3",
+         "Fix: ask tGetNrOfROIs and tGetNrOfVoxelsOfROI first"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.library);

@@ -18,6 +18,15 @@ bool canTakeHeapCensus(std::string& reason);
 
 HeapCensus takeHeapCensus();
 
+// From now on, every block that the library `module` (a handle of plugin_library.h) frees through
+// the C run time's free or the system's HeapFree is checked first: a pointer that is not a block
+// in use (a block freed twice) is not freed again, only counted, with the plug-in call it came
+// from. Windows only (elsewhere valgrind and AddressSanitizer do it); a library that frees through
+// another run time (Microsoft's ucrtbase.dll) is not checked.
+void checkFreesOf(void* module);
+// How many such frees were seen so far, and (when any) during which call the first one came.
+long long badFreesSeen(std::string& firstDuring);
+
 // True when `address` is the start of a block in use on the C run time's heap; false when it is
 // not, or where the platform cannot tell (Linux). A block that was in use before a call and is not
 // after it was freed by the call.

@@ -14,6 +14,12 @@ HeapCensus takeHeapCensus() {
     return {};
 }
 
+void checkFreesOf(void*) {}
+
+long long badFreesSeen(std::string&) {
+    return 0;
+}
+
 bool isHeapBlockInUse(const void*) {
     return false; // glibc cannot be asked safely about a block that may have been freed
 }

@@ -13,7 +13,12 @@ public:
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
     bool isLoaded() const { return handle_ != nullptr; }
+    // The system's handle of the loaded library.
+    void* handle() const { return handle_; }
     const std::string& error() const { return error_; }
+
+    // Leaves the library loaded when this object ends (threads of the plug-in still run its code).
+    void keepLoaded() { handle_ = nullptr; }
 
     // The address of the export of this plain name, or null.
     void (*find(const char* name) const)();
@@ -22,3 +27,7 @@ private:
     void* handle_ = nullptr;
     std::string error_;
 };
+
+// True when the system would find the DLL named `name` for a library at `libraryPath`: already
+// loaded, beside that library, or on the system's search path (Windows; elsewhere always true).
+bool systemFindsLibrary(const std::string& name, const std::string& libraryPath);

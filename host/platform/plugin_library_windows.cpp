@@ -30,3 +30,31 @@ PluginLibrary::~PluginLibrary() {
 void (*PluginLibrary::find(const char* name) const)() {
     return reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(handle_), name));
 }
+
+bool systemFindsLibrary(const std::string& name, const std::string& libraryPath) {
+    // The API sets ("api-ms-win-...") are names the loader resolves, not files.
+    const std::string lower = [&] {
+        std::string text = name;
+        for (char& c : text) {
+            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        return text;
+    }();
+    if (lower.rfind("api-ms-", 0) == 0 || lower.rfind("ext-ms-", 0) == 0 ||
+        GetModuleHandleA(name.c_str()) != nullptr) {
+        return true;
+    }
+    const std::size_t slash = libraryPath.find_last_of("/\\");
+    const std::string beside =
+        (slash == std::string::npos ? std::string() : libraryPath.substr(0, slash + 1)) + name;
+    if (GetFileAttributesA(beside.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return true;
+    }
+    const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    HMODULE found = LoadLibraryExA(name.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    SetErrorMode(previousMode);
+    if (found != nullptr) {
+        FreeLibrary(found);
+    }
+    return found != nullptr;
+}
