@@ -1,6 +1,8 @@
 // main.cpp - Nerolt, the stand-in host: loads a plug-in and plays a run against it.
 //
 // Run `Nerolt --help` for what it does and how to drive it.
+#include "call_times.h"
+#include "call_watchdog.h"
 #include "command_line.h"
 #include "counted.h"
 #include "exit_status.h"
@@ -22,6 +24,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -51,11 +54,30 @@ std::vector<HostRoi> gatherRois(std::vector<RoiSource> sources,
     return rois;
 }
 
+// Loading and unloading run the plug-in's global constructors and destructors and its entry
+// routine: they are watched as calls into the plug-in.
+struct UnloadWatched {
+    void operator()(PluginLibrary* library) const {
+        WatchedCall unloading("unloading the plug-in library", "");
+        delete library;
+    }
+};
+using WatchedLibrary = std::unique_ptr<PluginLibrary, UnloadWatched>;
+
+WatchedLibrary loadWatched(const std::string& path) {
+    WatchedCall loading("loading the plug-in library", "");
+    return WatchedLibrary(new PluginLibrary(path));
+}
+
 void showMetadata(const PluginLibrary& library) {
     const char* labels[] = {"name", "version", "help file", "description", "author"};
     for (std::size_t i = 0; i < std::size(kPluginMetadataExports); ++i) {
         auto* get = reinterpret_cast<PluginTextFunction*>(library.find(kPluginMetadataExports[i]));
-        const char* text = get != nullptr ? get() : nullptr;
+        const char* text = nullptr;
+        if (get != nullptr) {
+            WatchedCall watched(kPluginMetadataExports[i], "");
+            text = get();
+        }
         std::cerr << "Nerolt:   " << labels[i] << ": "
                   << (get == nullptr    ? std::string("(not exported)")
                       : text == nullptr ? std::string("(null)")
@@ -66,7 +88,8 @@ void showMetadata(const PluginLibrary& library) {
 
 int play(HostSession& session) {
     Scenario& scenario = session.scenario;
-    PluginLibrary library(scenario.pluginPath);
+    const WatchedLibrary loaded = loadWatched(scenario.pluginPath);
+    PluginLibrary& library = *loaded;
     if (!library.isLoaded()) {
         std::cerr << "Nerolt: error: cannot load the plug-in " << scenario.pluginPath << ": "
                   << library.error() << '\n';
@@ -82,6 +105,7 @@ int play(HostSession& session) {
     }
 
     const bool played = playObjects(*createPlugin, session);
+    checkStepBudget(session);
 
     if (session.missingVoxelRequests > 0) {
         std::cerr << "Nerolt: the plug-in asked for "
@@ -111,7 +135,7 @@ int main(int argc, char** argv) {
         return kExitPlayed;
     }
     if (line.validate) {
-        return validatePlugin(argv[0], line.scenario.pluginPath);
+        return validatePlugin(argv[0], line);
     }
     session.scenario = std::move(line.scenario);
     if (session.scenario.pluginsPath.empty()) {
@@ -155,6 +179,11 @@ int main(int argc, char** argv) {
     static char standardOutputBuffer[BUFSIZ];
     std::setvbuf(stdout, standardOutputBuffer, _IOFBF, sizeof standardOutputBuffer);
     reportCrashes();
+    if (!startCallWatchdog(session.scenario.hookTimeoutSeconds)) {
+        std::cerr << "Nerolt: error: the stand-in host could not start the thread that watches "
+                     "its calls into the plug-in; run it again, or give --hook-timeout 0\n";
+        return kExitHostFailed;
+    }
     try {
         return play(session);
     } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 // session_player.cpp - creating, running and deleting plug-in objects.
 #include "session_player.h"
 
+#include "call_watchdog.h"
 #include "counted.h"
 #include "platform/heap_census.h"
 #include "plugin_object.h"
@@ -81,7 +82,11 @@ bool playGeneration(CreatePluginFunction& createPlugin, int first, int count,
     const Scenario& scenario = session.scenario;
     std::vector<std::unique_ptr<PluginObject>> objects;
     for (int number = first; number < first + count; ++number) {
-        NeroltPluginInterface* created = createPlugin();
+        NeroltPluginInterface* created = nullptr;
+        {
+            WatchedCall watched("createPlugin", "");
+            created = createPlugin();
+        }
         if (created == nullptr) {
             std::cerr << "Nerolt: error: createPlugin returned no object\n";
             return false;

@@ -1,0 +1,42 @@
+// watchdog_thread_windows.cpp - the call watchdog's thread, with the Windows API (the MinGW
+// toolchain's win32 thread model has no std::thread).
+#include "watchdog_thread.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+DWORD WINAPI runBody(void* body) {
+    reinterpret_cast<void (*)()>(body)();
+    return 0;
+}
+} // namespace
+
+bool startWatchdogThread(void (*body)()) {
+    HANDLE thread =
+        CreateThread(nullptr, 64 * 1024, &runBody, reinterpret_cast<void*>(body), 0, nullptr);
+    if (thread == nullptr) {
+        return false;
+    }
+    CloseHandle(thread);
+    return true;
+}
+
+void sleepMilliseconds(int milliseconds) {
+    Sleep(static_cast<DWORD>(milliseconds));
+}
+
+void writeToStandardError(const char* text) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(std::strlen(text)), &written,
+              nullptr);
+}
+
+void endProcessAtOnce(int status) {
+    // Not ExitProcess: it takes the loader's lock, which the hung thread may hold, and would run
+    // the plug-in's detach code.
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+    ExitProcess(static_cast<UINT>(status)); // not reached
+}
