@@ -5,6 +5,7 @@
 #include "platform/child_process.h"
 #include "platform/heap_census.h"
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -264,14 +265,44 @@ std::string commandOf(const std::vector<std::string>& arguments, const std::stri
     return text;
 }
 
-// A new folder under the system's temporary folder, for this validation alone.
+constexpr const char* kFolderPrefix = "nerolt-validate-";
+
+// A new folder under the system's temporary folder, for this validation alone. Its name holds
+// the validator's process id, so that a later validation can tell a folder left behind.
 fs::path makePrivateFolder() {
     std::random_device random;
     const fs::path folder =
-        fs::temp_directory_path() /
-        ("nerolt-validate-" + std::to_string(random()) + "-" + std::to_string(random()));
+        fs::temp_directory_path() / (kFolderPrefix + std::to_string(thisProcessId()) + "-" +
+                                     std::to_string(random()) + "-" + std::to_string(random()));
     fs::create_directory(folder);
     return folder;
+}
+
+// Removes the private folders of validations whose process is gone: one ended without a chance
+// to clean up (killed, or under Wine ended by SIGTERM, which no Windows program sees).
+void removeFoldersLeftBehind() {
+    std::error_code error;
+    std::size_t removed = 0;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(error), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kFolderPrefix, 0) != 0) {
+            continue;
+        }
+        const std::string rest = name.substr(std::string(kFolderPrefix).size());
+        long owner = 0;
+        const auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), owner);
+        if (failure != std::errc() || end == rest.data() + rest.size() || *end != '-' ||
+            processIsRunning(owner)) {
+            continue;
+        }
+        std::error_code ignored;
+        removed += fs::remove_all(entry.path(), ignored) > 0 ? 1u : 0u;
+    }
+    if (removed > 0) {
+        std::cout << "Nerolt: removed " << removed
+                  << (removed == 1 ? " temporary folder" : " temporary folders")
+                  << " that a validation ended from outside had left behind\n";
+    }
 }
 
 // `text` with every run of digits as "#": failures that differ only in numbers are the same.
@@ -428,6 +459,7 @@ int validatePlugin(const std::string& hostPath, const CommandLine& line) {
     // A stop (Ctrl-C, an end request, the console closed) ends the running scenario and lets the
     // validator remove its folder before it ends.
     stopOnRequest();
+    removeFoldersLeftBehind();
     fs::path folder;
     try {
         folder = makePrivateFolder();

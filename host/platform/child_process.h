@@ -37,6 +37,11 @@ std::string quotedForShell(const std::string& argument);
 // already behaves so).
 void surviveClosedOutput();
 
+// This process's id, and whether a process of that id is running (PIDs are reused: "running"
+// may be another program).
+long thisProcessId();
+bool processIsRunning(long id);
+
 // From now on Ctrl-C, a request to end (SIGTERM, SIGHUP) or closing the console (Windows) does not
 // end the process at once: stopRequested() turns true, and a running child is ended.
 void stopOnRequest();

@@ -120,6 +120,14 @@ void surviveClosedOutput() {
     signal(SIGPIPE, SIG_IGN);
 }
 
+long thisProcessId() {
+    return static_cast<long>(getpid());
+}
+
+bool processIsRunning(long id) {
+    return id > 0 && (kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM);
+}
+
 void stopOnRequest() {
     struct sigaction action {};
     action.sa_handler = &noteStop;

@@ -123,7 +123,6 @@ std::string thisExecutablePath() {
 
 std::string thisExecutableCommand() {
     // Under Wine the user's shell is a POSIX one, and Wine runs the program by its Linux path.
-    using WineVersion = const char*();
     using UnixFileName = char*(const WCHAR*);
     HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
@@ -166,6 +165,20 @@ std::string quotedForShell(const std::string& argument) {
 }
 
 void surviveClosedOutput() {}
+
+long thisProcessId() {
+    return static_cast<long>(GetCurrentProcessId());
+}
+
+bool processIsRunning(long id) {
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr) {
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+}
 
 void stopOnRequest() {
     stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
