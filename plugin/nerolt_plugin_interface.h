@@ -124,6 +124,12 @@ public:
     // hook on its own thread, so a slow hook holds up the analysis in real time: keep the step
     // hooks short, do long work in executePostRun, and ask the user only through the host's
     // dialogs.
+    //
+    // Time: a volume arrives every repetition time (1 to 3 s), and both step hooks of a time point
+    // share it with the host's own work on the volume. Budget: 200 ms for each call of
+    // executePreStep or executePostStep (the stand-in host fails a slower one; --step-budget).
+    // Any call that has not returned after 10 s is a hang: the stand-in host ends there
+    // (--hook-timeout), as the real host loses the session.
     virtual bool executePreRun() = 0;
     virtual bool executePreStep() = 0;
     virtual bool executePostStep() = 0;
