@@ -222,6 +222,11 @@ TEST_F(ValidatorTool, StoppingItDuringAHangEndsItsChildAndRemovesItsFolder) {
         ASSERT_EQ(waitpid(validator, &status, 0), validator);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber)
             << "it ends as the signal asked, status " << status;
+        // A child killed with its parent may take a moment to go.
+        for (int waited = 0; waited < 100 && anyProcessNamed("hangs-until-stopped.so"); ++waited) {
+            const timespec pause{0, 20'000'000};
+            nanosleep(&pause, nullptr);
+        }
         EXPECT_FALSE(anyProcessNamed("hangs-until-stopped.so")) << "its child is gone";
         if (signalNumber == SIGKILL) {
             // No chance to clean up: the next validation removes what it left.
