@@ -61,8 +61,7 @@ bool copyReport(long long since, char (&copy)[sizeof report]) {
 
 void watch() {
     static char copy[sizeof report];
-    for (;;) {
-        sleepMilliseconds(kLookEveryMilliseconds);
+    while (!waitUnlessStopped(kLookEveryMilliseconds)) {
         const long long since = watchedSince.load(std::memory_order_acquire);
         if (since == 0 || waitingForUser.load(std::memory_order_acquire) ||
             nowNanoseconds() - since < limitNanoseconds.load(std::memory_order_relaxed)) {
@@ -83,6 +82,10 @@ bool startCallWatchdog(int limitSeconds) {
     }
     limitNanoseconds.store(limitSeconds * 1000LL * kNanosecondsPerMillisecond);
     return startWatchdogThread(&watch);
+}
+
+void stopCallWatchdog() {
+    stopWatchdogThread();
 }
 
 WatchedCall::WatchedCall(const std::string& what, const std::string& where)

@@ -13,6 +13,9 @@
 // any plug-in code runs. False when the watchdog's thread could not start.
 bool startCallWatchdog(int limitSeconds);
 
+// Ends the watchdog's thread; nothing is watched from then on.
+void stopCallWatchdog();
+
 // While it lives, plug-in code runs on this thread: a crash report names `what` (such as
 // "executePostStep of object 1"), the watchdog watches it, and its time is measured. `where`
 // follows `what` in the watchdog's report, such as " (time point 2 of 6)". Not nested.

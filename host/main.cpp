@@ -184,6 +184,10 @@ int main(int argc, char** argv) {
                      "its calls into the plug-in; run it again, or give --hook-timeout 0\n";
         return kExitHostFailed;
     }
+    // The watchdog's thread ends with the session, before the process does.
+    const struct WatchdogStopper {
+        ~WatchdogStopper() { stopCallWatchdog(); }
+    } stopper;
     try {
         return play(session);
     } catch (const std::exception& error) {

@@ -8,6 +8,9 @@
 #include <cstring>
 
 namespace {
+HANDLE thread = nullptr;
+HANDLE stopAsked = nullptr;
+
 DWORD WINAPI runBody(void* body) {
     reinterpret_cast<void (*)()>(body)();
     return 0;
@@ -15,17 +18,26 @@ DWORD WINAPI runBody(void* body) {
 } // namespace
 
 bool startWatchdogThread(void (*body)()) {
-    HANDLE thread =
-        CreateThread(nullptr, 64 * 1024, &runBody, reinterpret_cast<void*>(body), 0, nullptr);
-    if (thread == nullptr) {
+    stopAsked = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (stopAsked == nullptr) {
         return false;
     }
-    CloseHandle(thread);
-    return true;
+    thread = CreateThread(nullptr, 64 * 1024, &runBody, reinterpret_cast<void*>(body), 0, nullptr);
+    return thread != nullptr;
 }
 
-void sleepMilliseconds(int milliseconds) {
-    Sleep(static_cast<DWORD>(milliseconds));
+bool waitUnlessStopped(int milliseconds) {
+    return WaitForSingleObject(stopAsked, static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
+}
+
+void stopWatchdogThread() {
+    if (thread == nullptr) {
+        return;
+    }
+    SetEvent(stopAsked);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    thread = nullptr;
 }
 
 void writeToStandardError(const char* text) {
