@@ -12,7 +12,12 @@
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// After windows.h.
+#include <tlhelp32.h>
+#else
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
@@ -237,6 +242,58 @@ TEST_F(ValidatorTool, StoppingItDuringAHangEndsItsChildAndRemovesItsFolder) {
         }
         EXPECT_TRUE(temporary_.names().empty()) << "its folder is gone";
     }
+}
+#endif
+
+#if defined(_WIN32)
+// How many hosts (Nerolt.exe) that `parent` started are still running (the system's list may keep
+// an ended one for a while); with `end`, ends them too.
+int childrenOf(unsigned long parent, bool end = false) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Process32First(snapshot, &entry); more;
+         more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ParentProcessID != parent || lstrcmpiA(entry.szExeFile, "Nerolt.exe") != 0) {
+            continue; // such as a console host that Wine starts for it
+        }
+        HANDLE child = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, entry.th32ProcessID);
+        if (child != nullptr) {
+            const bool running = WaitForSingleObject(child, 0) == WAIT_TIMEOUT;
+            count += running ? 1 : 0;
+            if (running && end) {
+                TerminateProcess(child, 1);
+            }
+            CloseHandle(child);
+        }
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
+TEST_F(ValidatorTool, AValidatorEndedFromOutsideTakesItsScenariosHostWithIt) {
+    StartedProcess validator(
+        nativePath(std::string(NEROLT_BINARY_FOLDER) + "/Nerolt.exe"),
+        {"--validate", "--hook-timeout", "0", nativePath(MISTAKEN_PLUGIN_HANGS_IN_POST_STEP)});
+    for (int waited = 0; waited < 400 && childrenOf(validator.id()) == 0; ++waited) {
+        Sleep(50);
+    }
+    ASSERT_EQ(childrenOf(validator.id()), 1) << "the scenario's host was started";
+    // Ended as SIGTERM ends it under Wine, or the task manager on Windows: no code of its own runs.
+    validator.endNow();
+    validator.finish();
+    for (int waited = 0; waited < 100 && childrenOf(validator.id()) > 0; ++waited) {
+        Sleep(50);
+    }
+    EXPECT_EQ(childrenOf(validator.id(), true), 0)
+        << "the scenario's host ended with the validator";
+    const std::vector<std::string> left = temporary_.names();
+    EXPECT_EQ(left.size(), 1u) << "nothing ran to remove the folder: " << left.front();
+    const HostRun next =
+        runNeroltCommand({"--validate", "--scenario", "complete-run", pluginLibraryPath()});
+    EXPECT_TRUE(contains(next.log.at(0), "removed 1 temporary folder")) << next.log.at(0);
+    EXPECT_TRUE(temporary_.names().empty()) << "the next validation removed it";
 }
 #endif
 
