@@ -11,7 +11,8 @@ namespace {
 
 const char kHelp[] =
     R"(Usage: Nerolt [options] PLUGIN [ROI-FILE...]
-       Nerolt --validate PLUGIN
+       Nerolt --validate [--scenario NAME] [--hook-timeout S] [--step-budget MS] PLUGIN
+       Nerolt --validate --list-scenarios
 
 A stand-in for the Nerolt host, for developing and testing plug-ins without it.
 It loads the plug-in library PLUGIN (PelmoraPlugin.so or PelmoraPlugin.dll), shows
@@ -88,6 +89,17 @@ Checking a plug-in:
   --trace-calls            show every call into a plug-in object: what it
                            returned, the host services it called and where
                            the stack pointer was
+  --hook-timeout SECONDS   end the host when a call into the plug-in has not
+                           returned after SECONDS (default 10: several volumes
+                           of a scan; the real host would lose the session).
+                           0: no limit, such as while a debugger holds a call
+  --step-budget MS         what executePreStep and executePostStep may take
+                           each (default 200: both together within 400 ms, so
+                           that with a repetition time of 1 s, the shortest in
+                           use, the rest of the second is left to the host's
+                           own work on the volume). A slower call breaks the
+                           contract; the slowest call of each operation is
+                           shown. 0: no budget
 
 Output:
   --raw-html               print the log as the raw HTML the plug-in sent,
@@ -105,9 +117,17 @@ Validating a plug-in:
                            the ROIs held), unterminated buffers, a stack
                            aligned to 4 bytes (32-bit x86), every one with
                            --check-heap where it works (Windows). One line per
-                           scenario says what went wrong and how to fix it.
-                           Files the plug-in saves go to a private temporary
-                           folder, removed at the end. Takes no other option.
+                           scenario says what went wrong and how to fix it;
+                           a failure seen before is not explained again. A
+                           call that does not return ends its scenario, and
+                           the later ones are not run. Files the plug-in
+                           saves go to a private temporary folder, removed
+                           at the end, also when the validator is stopped
+                           (Ctrl-C, or ended). Takes only the options below,
+                           --hook-timeout and --step-budget
+  --list-scenarios         with --validate: name the scenarios, and play none
+  --scenario NAME          with --validate: play only the scenario NAME (as
+                           --list-scenarios names it)
 
 Exit status:
   0  the run was played, and the plug-in kept the host's contract
@@ -119,7 +139,8 @@ Exit status:
      or at load, left a thread running, used an index out of range, or its
      object is not laid out as the host's compiler lays it out
   4  the plug-in crashed the host (the message names the call, the module and
-     the offset in it)
+     the offset in it), or damaged the heap so that the host crashed or the C
+     run time ended it after a call (the message names the last call)
   5  a hook ended the host: an exception escaped it, or it called abort() or
      std::terminate() (the message names the hook)
   6  the plug-in called a service of the real host that this stand-in host
@@ -127,12 +148,15 @@ Exit status:
   7  the stand-in host itself failed, such as running out of memory for its
      ROIs; not the plug-in's fault
   8  --validate: at least one scenario failed
+  9  a call into the plug-in did not return within --hook-timeout (the message
+     names the call and the time point)
 
 Examples:
   Nerolt build/linux/bin/PelmoraPlugin.so --info
   Nerolt PelmoraPlugin.so examples/*.roi --target-folder out --save-as merged.roi
   Nerolt PelmoraPlugin.so --roi-box 0:9,0:9,0:4 --roi-box 5:14,5:14,2:6 --stop-at 3
   Nerolt --validate PelmoraPlugin.so
+  Nerolt --validate --scenario aborted-run PelmoraPlugin.so
 )";
 
 int parseInt(const std::string& text, const std::string& what) {
@@ -141,6 +165,16 @@ int parseInt(const std::string& text, const std::string& what) {
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc() || stop != end) {
         throw CommandLineError(what + ": \"" + text + "\" is not a whole number (32-bit)");
+    }
+    return value;
+}
+
+// A whole number from 0 to `most`.
+int parseLimit(const std::string& text, const std::string& what, int most) {
+    const int value = parseInt(text, what);
+    if (value < 0 || value > most) {
+        throw CommandLineError(what + ": " + text + " is not between 0 and " +
+                               std::to_string(most));
     }
     return value;
 }
@@ -270,6 +304,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     Scenario& scenario = line.scenario;
     bool stopAtGiven = false;
     long long boxVoxels = 0;
+    // The first option given that plays a run of its own, which --validate does not take.
+    std::string runOption;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -279,6 +315,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             }
             return arguments[++i];
         };
+
+        const bool forValidator = argument == "--validate" || argument == "--scenario" ||
+                                  argument == "--list-scenarios" || argument == "--hook-timeout" ||
+                                  argument == "--step-budget";
+        if (!forValidator && runOption.empty() && argument.size() > 1 && argument[0] == '-') {
+            runOption = argument;
+        }
 
         if (argument == "-h" || argument == "--help") {
             line.showHelp = true;
@@ -307,6 +350,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.roiSources.push_back({"", RoiBox{}});
         } else if (argument == "--validate") {
             line.validate = true;
+        } else if (argument == "--scenario") {
+            line.validateScenario = value();
+        } else if (argument == "--list-scenarios") {
+            line.listScenarios = true;
+        } else if (argument == "--hook-timeout") {
+            scenario.hookTimeoutSeconds = parseLimit(value(), argument, 86400);
+        } else if (argument == "--step-budget") {
+            scenario.stepBudgetMilliseconds = parseLimit(value(), argument, 3'600'000);
         } else if (argument == "--host-version") {
             const std::string& text = value();
             scenario.version =
@@ -352,12 +403,22 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         }
     }
 
+    if ((line.listScenarios || !line.validateScenario.empty()) && !line.validate) {
+        throw CommandLineError(std::string(line.listScenarios ? "--list-scenarios" : "--scenario") +
+                               " goes with --validate");
+    }
+    if (line.listScenarios) {
+        return line;
+    }
     if (scenario.pluginPath.empty()) {
         throw CommandLineError("no plug-in given: name the plug-in library first");
     }
-    if (line.validate && (arguments.size() != 2 || !line.roiSources.empty())) {
+    if (line.validate && (!runOption.empty() || !line.roiSources.empty())) {
         throw CommandLineError(
-            "--validate plays its own scenarios: give it the plug-in library and nothing else");
+            "--validate plays its own scenarios: give it the plug-in library, and of the options "
+            "only --scenario, --hook-timeout and --step-budget (not " +
+            (runOption.empty() ? "the ROI file " + line.roiSources.front().roiFile : runOption) +
+            ")");
     }
     if (scenario.expectedTimePoints < 0) {
         throw CommandLineError("--time-points cannot be negative");

@@ -28,8 +28,11 @@ struct RoiSource {
 struct CommandLine {
     bool showHelp = false;
     bool showVersion = false;
-    // Play the validator's scenarios against the plug-in instead of one run.
+    // Play the validator's scenarios against the plug-in instead of one run: all of them, or the
+    // one named (validateScenario); or, with listScenarios, only name them.
     bool validate = false;
+    std::string validateScenario;
+    bool listScenarios = false;
     Scenario scenario; // scenario.rois stays empty: the ROIs are in roiSources
     std::vector<RoiSource> roiSources;
 };

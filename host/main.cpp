@@ -2,6 +2,8 @@
 //
 // Run `Nerolt --help` for what it does and how to drive it.
 #include "build_version.h"
+#include "call_times.h"
+#include "call_watchdog.h"
 #include "command_line.h"
 #include "contract_rules.h"
 #include "counted.h"
@@ -56,11 +58,30 @@ std::vector<HostRoi> gatherRois(std::vector<RoiSource> sources,
     return rois;
 }
 
+// Loading and unloading run the plug-in's global constructors and destructors and its entry
+// routine: they are watched as calls into the plug-in.
+struct UnloadWatched {
+    void operator()(PluginLibrary* library) const {
+        WatchedCall unloading("unloading the plug-in library", "");
+        delete library;
+    }
+};
+using WatchedLibrary = std::unique_ptr<PluginLibrary, UnloadWatched>;
+
+WatchedLibrary loadWatched(const std::string& path) {
+    WatchedCall loading("loading the plug-in library", "");
+    return WatchedLibrary(new PluginLibrary(path));
+}
+
 void showMetadata(const PluginLibrary& library) {
     const char* labels[] = {"name", "version", "help file", "description", "author"};
     for (std::size_t i = 0; i < std::size(kPluginMetadataExports); ++i) {
         auto* get = reinterpret_cast<PluginTextFunction*>(library.find(kPluginMetadataExports[i]));
-        const char* text = get != nullptr ? get() : nullptr;
+        const char* text = nullptr;
+        if (get != nullptr) {
+            WatchedCall watched(kPluginMetadataExports[i], "");
+            text = get();
+        }
         std::cerr << "Nerolt:   " << labels[i] << ": "
                   << (get == nullptr    ? std::string("(not exported)")
                       : text == nullptr ? std::string("(null)")
@@ -72,7 +93,7 @@ void showMetadata(const PluginLibrary& library) {
 int play(HostSession& session) {
     Scenario& scenario = session.scenario;
     beginLibraryPhase(session, "loading");
-    auto library = std::make_unique<PluginLibrary>(scenario.pluginPath);
+    WatchedLibrary library = loadWatched(scenario.pluginPath);
     endLibraryPhase(session);
     if (!library->isLoaded()) {
         std::cerr << "Nerolt: error: cannot load the plug-in " << scenario.pluginPath << ": "
@@ -96,6 +117,7 @@ int play(HostSession& session) {
     }
 
     const bool played = playObjects(*createPlugin, session);
+    checkStepBudget(session);
 
     // A library whose threads still run its code stays loaded, and the host ends without running
     // the static destructors those threads might still reach through the services.
@@ -144,7 +166,7 @@ int main(int argc, char** argv) {
         return kExitPlayed;
     }
     if (line.validate) {
-        return validatePlugin(argv[0], line.scenario.pluginPath);
+        return validatePlugin(argv[0], line);
     }
     session.scenario = std::move(line.scenario);
     if (session.scenario.pluginsPath.empty()) {
@@ -189,6 +211,15 @@ int main(int argc, char** argv) {
     static char standardOutputBuffer[BUFSIZ];
     std::setvbuf(stdout, standardOutputBuffer, _IOFBF, sizeof standardOutputBuffer);
     reportCrashes();
+    if (!startCallWatchdog(session.scenario.hookTimeoutSeconds)) {
+        std::cerr << "Nerolt: error: the stand-in host could not start the thread that watches "
+                     "its calls into the plug-in; run it again, or give --hook-timeout 0\n";
+        return kExitHostFailed;
+    }
+    // The watchdog's thread ends with the session, before the process does.
+    const struct WatchdogStopper {
+        ~WatchdogStopper() { stopCallWatchdog(); }
+    } stopper;
     try {
         return play(session);
     } catch (const std::exception& error) {

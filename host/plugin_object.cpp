@@ -1,6 +1,8 @@
 // plugin_object.cpp - calling a plug-in object and checking each call.
 #include "plugin_object.h"
 
+#include "call_times.h"
+#include "call_watchdog.h"
 #include "contract_rules.h"
 #include "counted.h"
 #include "host_ending.h"
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -135,7 +138,15 @@ NeroltCallOutcome PluginObject::callAndCheck(NeroltObjectCall operation) {
     const std::string what = describe(operation);
     NeroltCallOutcome outcome{};
     session_.startCallIntoPlugin();
-    setCrashContext(what.c_str());
+    // A step hook's time point: executePreStep comes before the host moves on to it.
+    const int timePoint = operation == kNeroltExecutePreStep    ? session_.currentTimePoint + 1
+                          : operation == kNeroltExecutePostStep ? session_.currentTimePoint
+                                                                : 0;
+    const std::string where = timePoint > 0
+                                  ? " (time point " + std::to_string(timePoint) + " of " +
+                                        std::to_string(session_.scenario.expectedTimePoints) + ")"
+                                  : std::string();
+    std::optional<WatchedCall> watched(std::in_place, what, where);
     // Only where the host's calls are compiled for the plug-in's own C++ run time (Linux) can an
     // exception reach the host; with Microsoft's, it ends the process (platform/crash_report.h).
     // Either way the real host would end, so this one ends too.
@@ -151,7 +162,8 @@ NeroltCallOutcome PluginObject::callAndCheck(NeroltObjectCall operation) {
     } catch (...) {
         endHostNow(kExitHookEndedHost, ended + rule);
     }
-    setCrashContext(nullptr);
+    noteCallTime(operation, number_, timePoint, watched->milliseconds());
+    watched.reset();
     noteCallInProgress(nullptr, number_);
     noteThreadsStarted(session_, threadsBefore, number_, nameOfObjectCall(operation),
                        operation != kNeroltExecutePreStep && operation != kNeroltExecutePostStep);

@@ -1,6 +1,7 @@
 // save_dialog.cpp - answering the save dialog from the command line or the terminal.
 #include "save_dialog.h"
 
+#include "call_watchdog.h"
 #include "platform/terminal.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 // An answer of nothing but blanks is a cancel, as a dialog's "Save" with an empty name field
 // would be: not a file named "   ".
 SaveDialogAnswer askOnTerminal() {
+    const WaitForUser waiting;
     std::cerr << "Nerolt:   file name (empty to cancel): " << std::flush;
     std::string name;
     if (!std::getline(std::cin, name) || name.find_first_not_of(" \t\r") == std::string::npos) {

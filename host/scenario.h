@@ -16,6 +16,14 @@ struct HostVersion {
 // One answer of the save dialog: a path, or nothing for "cancelled".
 using SaveDialogAnswer = std::optional<std::string>;
 
+// How long any call into the plug-in may run before the host gives up on it: several volumes
+// of a scan at the shortest repetition times (1 to 3 s).
+inline constexpr int kDefaultHookTimeoutSeconds = 10;
+// What each step hook may take: with a repetition time of 1 s, the shortest in use, both step
+// hooks together take at most 400 ms and leave the rest of the second to the host's own work on
+// the volume.
+inline constexpr int kDefaultStepBudgetMilliseconds = 200;
+
 struct Scenario {
     std::string pluginPath;
 
@@ -61,6 +69,10 @@ struct Scenario {
     bool checkHeap = false;
     // Show every call into a plug-in object on standard error.
     bool traceCalls = false;
+    // A call into the plug-in that runs this long ends the host (0: no limit).
+    int hookTimeoutSeconds = kDefaultHookTimeoutSeconds;
+    // executePreStep and executePostStep calls longer than this break the contract (0: none).
+    int stepBudgetMilliseconds = kDefaultStepBudgetMilliseconds;
 
     // Print log lines as the raw HTML the plug-in sent.
     bool rawHtml = false;

@@ -1,6 +1,7 @@
 // session_player.cpp - creating, running and deleting plug-in objects.
 #include "session_player.h"
 
+#include "call_watchdog.h"
 #include "contract_rules.h"
 #include "counted.h"
 #include "platform/heap_census.h"
@@ -84,7 +85,11 @@ bool playGeneration(CreatePluginFunction& createPlugin, int first, int count,
     for (int number = first; number < first + count; ++number) {
         const auto threadsBefore = threadsNow();
         noteCallInProgress("createPlugin", number);
-        NeroltPluginInterface* created = createPlugin();
+        NeroltPluginInterface* created = nullptr;
+        {
+            WatchedCall watched("createPlugin", "");
+            created = createPlugin();
+        }
         noteCallInProgress(nullptr, number);
         noteThreadsStarted(session, threadsBefore, number, "createPlugin", true);
         if (created == nullptr) {

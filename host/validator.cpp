@@ -6,11 +6,13 @@
 #include "platform/heap_census.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <system_error>
@@ -20,10 +22,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Longer than any sound scenario takes, even under an emulator.
+// Longer than any sound scenario takes, even under an emulator; a call that does not return
+// ends its scenario sooner (--hook-timeout).
 constexpr int kScenarioSeconds = 120;
 
 struct ValidatorScenario {
+    const char* id; // what --scenario takes
     const char* name;
     std::vector<std::string> options;
     bool saves; // answers the save dialog with a file in the private folder
@@ -35,20 +39,27 @@ const std::vector<std::string> kRois = {"--roi-box", "0:1,0:1,0", "--empty-roi",
 
 std::vector<ValidatorScenario> scenarios() {
     std::vector<ValidatorScenario> list = {
-        {"a complete run", {"--time-points", "5"}, true},
-        {"an already complete run", {"--completed"}, true},
-        {"an aborted run", {"--time-points", "10", "--stop-at", "4"}, true},
-        {"two objects in turn", {"--objects", "2", "--in-turn"}, true},
-        {"two objects at once", {"--objects", "2"}, true},
-        {"several runs per object", {"--runs", "3"}, true},
-        {"a cancelled save dialog", {"--cancel"}, false},
-        {"a negative ROI count", {"--nr-of-rois-answers", "-1"}, true},
-        {"negative voxel counts", {"--nr-of-voxels-answers", "-7"}, true},
-        {"an ROI count far beyond the ROIs held", {"--nr-of-rois-answers", "100000"}, true},
-        {"text buffers without a terminating zero", {"--unterminated-buffers"}, true},
+        {"complete-run", "a complete run", {"--time-points", "5"}, true},
+        {"already-complete", "an already complete run", {"--completed"}, true},
+        {"aborted-run", "an aborted run", {"--time-points", "10", "--stop-at", "4"}, true},
+        {"objects-in-turn", "two objects in turn", {"--objects", "2", "--in-turn"}, true},
+        {"objects-at-once", "two objects at once", {"--objects", "2"}, true},
+        {"several-runs", "several runs per object", {"--runs", "3"}, true},
+        {"cancelled-save", "a cancelled save dialog", {"--cancel"}, false},
+        {"negative-roi-count", "a negative ROI count", {"--nr-of-rois-answers", "-1"}, true},
+        {"negative-voxel-counts", "negative voxel counts", {"--nr-of-voxels-answers", "-7"}, true},
+        {"huge-roi-count",
+         "an ROI count far beyond the ROIs held",
+         {"--nr-of-rois-answers", "100000"},
+         true},
+        {"unterminated-buffers",
+         "text buffers without a terminating zero",
+         {"--unterminated-buffers"},
+         true},
     };
 #if defined(__i386__) || defined(_M_IX86)
-    list.push_back({"a stack aligned to 4 bytes only", {"--stack-offset", "4"}, true});
+    list.push_back(
+        {"stack-aligned-4", "a stack aligned to 4 bytes only", {"--stack-offset", "4"}, true});
 #endif
     return list;
 }
@@ -75,16 +86,68 @@ std::string lineWith(const std::string& messages, std::initializer_list<const ch
     return "";
 }
 
+// The lines of the C run time (not the host's) just before the first of the host's lines that
+// holds `marker`, joined: glibc writes "double free or corruption (out)" so before it aborts.
+std::string runTimeMessageBefore(const std::string& messages, const char* marker) {
+    std::istringstream lines(messages);
+    std::vector<std::string> before;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.find(marker) != std::string::npos) {
+            std::string joined;
+            for (const std::string& part : before) {
+                joined += (joined.empty() ? "" : " ") + part;
+            }
+            return joined;
+        }
+        if (line.rfind("Nerolt:", 0) == 0 || line.empty()) {
+            before.clear();
+        } else if (before.size() < 3) {
+            before.push_back(line);
+        }
+    }
+    return "";
+}
+
+bool mentionsAny(const std::string& text, std::initializer_list<const char*> parts) {
+    for (const char* part : parts) {
+        if (text.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the C run time says when it finds its heap damaged (glibc; msvcrt and Windows' heap).
+bool saysHeapDamaged(const std::string& message) {
+    return mentionsAny(message, {"free(", "malloc(", "corrupt", "double free", "invalid pointer",
+                                 "invalid size", "heap"});
+}
+
 struct Finding {
     std::string problem;
     std::string fix;
 };
+
+constexpr const char* kMemoryFix =
+    "find the memory error: run the Command under valgrind, or with the plug-in built with "
+    "-fsanitize=address (see the guide); look for a write past the end of a block, a block freed "
+    "twice, a block used after delete, and a pointer handed to the host that leads nowhere";
 
 Finding contractFinding(const std::string& messages) {
     const std::string problem = lineWith(messages, {"contract violation: "});
     if (problem.find("laid out") != std::string::npos) {
         return {problem, "derive the plug-in class from NeroltPluginInterface of the contract "
                          "header and override its operations; do not declare your own base"};
+    }
+    if (problem.find("step budget") != std::string::npos) {
+        // The host's line goes on with why; the fix says what to do.
+        return {problem.substr(0, problem.find(": the real host calls")),
+                "keep executePreStep and executePostStep short (the guide explains the budget): "
+                "do slow work in executePostRun, or on a thread of the plug-in's own that calls "
+                "no host service"};
     }
     if (problem.find("stack") != std::string::npos) {
         return {problem, "declare every operation exactly as the contract header does (no "
@@ -115,13 +178,59 @@ Finding contractFinding(const std::string& messages) {
     return {problem, "keep the rule the message names (see the contract header)"};
 }
 
+// A hook ended the host: an exception, abort() or std::terminate(), or the C run time that found
+// the heap damaged while the plug-in freed a block. The run time's message tells which.
+Finding hookEndedFinding(const std::string& messages) {
+    const char* marker = "ended the host";
+    std::string problem = lineWith(messages, {marker});
+    const std::string runTime = runTimeMessageBefore(messages, marker);
+    if (!runTime.empty()) {
+        problem += " (the run time said: \"" + runTime + "\")";
+    }
+    if (saysHeapDamaged(runTime)) {
+        return {problem, kMemoryFix};
+    }
+    if (problem.find("exception escaped it") != std::string::npos &&
+        problem.find("abort()") == std::string::npos) {
+        return {problem, "catch every exception inside each hook (std::bad_alloc included) and "
+                         "report it with tLogText"};
+    }
+    if (runTime.find("terminate called") != std::string::npos) {
+        return {problem, "catch every exception inside each hook (std::bad_alloc included), and "
+                         "never call std::terminate"};
+    }
+    return {problem, "never end the process from a plug-in (abort, exit, std::terminate): log "
+                     "the problem with tLogText and return; on Windows an exception that leaves "
+                     "a hook ends the process this way too, so catch every exception inside it"};
+}
+
+Finding crashFinding(const std::string& messages) {
+    const char* after = "had returned, outside any plug-in call";
+    std::string problem = lineWith(messages, {after});
+    if (!problem.empty()) {
+        // The host's line goes on with the likely cause and how to find it: the fix says so.
+        problem = problem.substr(0, problem.find(". The plug-in's memory use"));
+        const std::string runTime = runTimeMessageBefore(messages, after);
+        if (!runTime.empty()) {
+            problem += " (the run time said: \"" + runTime + "\")";
+        }
+        return {problem, kMemoryFix};
+    }
+    return {lineWith(messages, {"crashed the host"}),
+            "map the offset to a line (addr2line -e MODULE OFFSET on Linux; on Windows add the "
+            "image base that objdump -p shows) and check the pointers, buffers and counts used "
+            "there: the host's counts may be negative or huge, and its text may fill a buffer to "
+            "the last byte"};
+}
+
 // What went wrong, read from the exit status and the host's own messages, and how to fix it.
-Finding findingOf(const ChildOutcome& outcome, const std::string& messages) {
+Finding findingOf(const ChildOutcome& outcome, const std::string& messages, int scenarioSeconds) {
     if (!outcome.started) {
-        return {"the stand-in host could not be started again", "run the validator again"};
+        return {"the stand-in host could not be started again",
+                "check that the host's executable is still where it was, then validate again"};
     }
     if (outcome.timedOut) {
-        return {"the scenario did not end within " + std::to_string(kScenarioSeconds) + " s",
+        return {"the scenario did not end within " + std::to_string(scenarioSeconds) + " s",
                 "every hook must return promptly: no waiting for input, no endless loop"};
     }
     switch (outcome.exitCode) {
@@ -141,21 +250,23 @@ Finding findingOf(const ChildOutcome& outcome, const std::string& messages) {
     case kExitContractBroken:
         return contractFinding(messages);
     case kExitPluginCrashed:
-        return {lineWith(messages, {"crashed the host"}),
-                "map the offset to a line (addr2line -e MODULE OFFSET on Linux; on Windows add "
-                "the image base that objdump -p shows) and check the pointers, buffers and "
-                "counts used there: the host's counts may be negative or huge, and its text "
-                "may fill a buffer to the last byte"};
+        return crashFinding(messages);
     case kExitHookEndedHost:
-        return {lineWith(messages, {"ended the host"}),
-                "catch every exception inside each hook (std::bad_alloc included) and report it "
-                "with tLogText; never call abort, exit or std::terminate"};
+        return hookEndedFinding(messages);
     case kExitServiceNotOffered:
         return {lineWith(messages, {"stand-in host does not"}),
                 "this stand-in host cannot play that path: test it in the real host"};
+    case kExitHookTimedOut: {
+        const std::string problem = lineWith(messages, {"has not returned after"});
+        return {problem.substr(0, problem.find(", so the host ends")),
+                "every call must return promptly: wait for no file, device, lock or user, and "
+                "leave no loop without a sure end. To see where it waits, run the Command with "
+                "--hook-timeout 0 under a debugger (gdb; winedbg under Wine) and interrupt it"};
+    }
     case kExitHostFailed:
         return {lineWith(messages, {"stand-in host"}),
-                "the stand-in host's own failure, not the plug-in's: run the scenario again"};
+                "the stand-in host's own failure, not the plug-in's (the message says what it "
+                "lacked): run the scenario's Command again, and report it if it fails again"};
     default:
         break;
     }
@@ -189,44 +300,107 @@ void printNewWarnings(const std::string& messages, std::vector<std::string>& sai
     }
 }
 
-// The scenario's command, to run it alone: the private folder, gone by then, becomes ".".
+// The scenario's command, to run it alone, as the platform's shell takes it: the private
+// folder, gone by then, becomes ".".
 std::string commandOf(const std::vector<std::string>& arguments, const std::string& folder) {
-    std::string text = "Nerolt";
+    std::string text = thisExecutableCommand();
     for (std::string argument : arguments) {
         if (argument.rfind(folder, 0) == 0) {
             argument = "." + argument.substr(folder.size());
         }
-        text += " " + argument;
+        text += " " + quotedForShell(argument);
     }
     return text;
 }
 
-// A new folder under the system's temporary folder, for this validation alone.
+constexpr const char* kFolderPrefix = "nerolt-validate-";
+
+// A new folder under the system's temporary folder, for this validation alone. Its name holds
+// the validator's process id, so that a later validation can tell a folder left behind.
 fs::path makePrivateFolder() {
     std::random_device random;
     const fs::path folder =
-        fs::temp_directory_path() /
-        ("nerolt-validate-" + std::to_string(random()) + "-" + std::to_string(random()));
+        fs::temp_directory_path() / (kFolderPrefix + std::to_string(thisProcessId()) + "-" +
+                                     std::to_string(random()) + "-" + std::to_string(random()));
     fs::create_directory(folder);
     return folder;
 }
 
-int validateIn(const fs::path& folder, const std::string& host, const std::string& plugin) {
+// Removes the private folders of validations whose process is gone: one ended without a chance
+// to clean up (killed, or under Wine ended by SIGTERM, which no Windows program sees).
+void removeFoldersLeftBehind() {
+    std::error_code error;
+    std::size_t removed = 0;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(error), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kFolderPrefix, 0) != 0) {
+            continue;
+        }
+        const std::string rest = name.substr(std::string(kFolderPrefix).size());
+        long owner = 0;
+        const auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), owner);
+        if (failure != std::errc() || end == rest.data() + rest.size() || *end != '-' ||
+            processIsRunning(owner)) {
+            continue;
+        }
+        std::error_code ignored;
+        removed += fs::remove_all(entry.path(), ignored) > 0 ? 1u : 0u;
+    }
+    if (removed > 0) {
+        std::cout << "Nerolt: removed " << removed
+                  << (removed == 1 ? " temporary folder" : " temporary folders")
+                  << " that a validation ended from outside had left behind\n";
+    }
+}
+
+// `text` with every run of digits as "#": failures that differ only in numbers are the same.
+std::string withoutNumbers(const std::string& text) {
+    std::string shape;
+    for (const char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit || shape.empty() || shape.back() != '#') {
+            shape += digit ? '#' : c;
+        }
+    }
+    return shape;
+}
+
+struct ValidationRequest {
+    std::string host;
+    std::string plugin;
+    std::vector<ValidatorScenario> scenarios;
+    std::vector<std::string> hostOptions;   // given to every scenario: --hook-timeout, ...
+    int scenarioSeconds = kScenarioSeconds; // then the validator ends the scenario itself
+};
+
+int validateIn(const fs::path& folder, const ValidationRequest& request) {
     std::string reason;
     const bool checkHeap = canTakeHeapCensus(reason);
-    const std::vector<ValidatorScenario> list = scenarios();
-    std::cout << "Nerolt: validating " << plugin << " in " << list.size()
-              << " scenarios, each in a process of its own"
-              << (checkHeap ? ", the heap checked in each" : "") << '\n';
+    const std::vector<ValidatorScenario>& list = request.scenarios;
+    std::cout << "Nerolt: validating " << request.plugin << " in "
+              << (list.size() == 1 ? "1 scenario" : std::to_string(list.size()) + " scenarios")
+              << ", each in a process of its own" << (checkHeap ? ", the heap checked in each" : "")
+              << '\n';
 
     const fs::path saved = folder / "saved.roi";
     std::size_t passed = 0;
     std::vector<std::string> warningsSaid;
+    std::size_t notRun = 0;
+    // The first scenario that failed so, by its problem (its numbers aside: a time point, a
+    // duration) and fix: a later one refers to it.
+    std::map<std::pair<std::string, std::string>, std::string> seen;
+    std::string hungIn; // the scenario whose call did not return
     for (const ValidatorScenario& scenario : list) {
-        std::vector<std::string> arguments = {plugin,          "--raw-html",      "--plugins-path",
+        if (!hungIn.empty() || stopRequested()) {
+            ++notRun;
+            std::cout << "  NOT RUN  " << scenario.name << '\n';
+            continue;
+        }
+        std::vector<std::string> arguments = {request.plugin,  "--raw-html",      "--plugins-path",
                                               folder.string(), "--target-folder", folder.string()};
         arguments.insert(arguments.end(), kRois.begin(), kRois.end());
         arguments.insert(arguments.end(), scenario.options.begin(), scenario.options.end());
+        arguments.insert(arguments.end(), request.hostOptions.begin(), request.hostOptions.end());
         if (scenario.saves) {
             arguments.insert(arguments.end(), {"--save-as", saved.string()});
         }
@@ -235,37 +409,107 @@ int validateIn(const fs::path& folder, const std::string& host, const std::strin
         }
         const fs::path output = folder / "output.txt";
         const fs::path errors = folder / "messages.txt";
-        const ChildOutcome outcome = runChildProcess(
-            host, arguments, folder.string(), output.string(), errors.string(), kScenarioSeconds);
+        const ChildOutcome outcome =
+            runChildProcess(request.host, arguments, folder.string(), output.string(),
+                            errors.string(), request.scenarioSeconds);
+        if (outcome.stopped) {
+            ++notRun;
+            std::cout << "  NOT RUN  " << scenario.name << " (stopped)\n";
+            continue;
+        }
         if (outcome.started && !outcome.timedOut && outcome.exitCode == kExitPlayed) {
             ++passed;
             std::cout << "  PASS  " << scenario.name << '\n';
             printNewWarnings(readAll(errors), warningsSaid);
-        } else {
-            const Finding finding = findingOf(outcome, readAll(errors));
+            std::cout.flush();
+            continue;
+        }
+        const Finding finding = findingOf(outcome, readAll(errors), request.scenarioSeconds);
+        const std::string command = commandOf(arguments, folder.string());
+        if (outcome.timedOut || outcome.exitCode == kExitHookTimedOut) {
+            hungIn = scenario.name;
+        }
+        const auto [first, isNew] = seen.emplace(
+            std::pair(withoutNumbers(finding.problem), finding.fix), std::string(scenario.name));
+        if (isNew) {
             std::cout << "  FAIL  " << scenario.name << ": "
                       << (finding.problem.empty() ? "see the command below" : finding.problem)
-                      << ". Fix: " << finding.fix
-                      << ". Command: " << commandOf(arguments, folder.string()) << '\n';
+                      << ". Fix: " << finding.fix << ". Command: " << command << '\n';
+        } else {
+            std::cout << "  FAIL  " << scenario.name << ": the same failure as " << first->second
+                      << ". Command: " << command << '\n';
         }
         std::cout.flush();
     }
-    std::cout << "Nerolt: " << passed << " of " << list.size() << " scenarios passed\n";
+    std::cout << "Nerolt: " << passed << " of " << list.size() << " scenarios passed";
+    if (notRun > 0) {
+        std::cout << "; " << notRun << " not run: "
+                  << (stopRequested()
+                          ? "the validator was stopped"
+                          : "a call did not return in " + hungIn +
+                                ", and would keep each of them waiting the same way. Fix it, "
+                                "then validate again");
+    }
+    std::cout << '\n';
     return passed == list.size() ? kExitPlayed : kExitValidationFailed;
 }
 
 } // namespace
 
-int validatePlugin(const std::string& hostPath, const std::string& pluginPath) {
-    std::string host = thisExecutablePath();
-    if (host.empty()) {
-        host = hostPath;
+int validatePlugin(const std::string& hostPath, const CommandLine& line) {
+    std::vector<ValidatorScenario> list = scenarios();
+    if (line.listScenarios) {
+        for (const ValidatorScenario& scenario : list) {
+            std::cout << scenario.id << std::string(24 - std::string(scenario.id).size(), ' ')
+                      << scenario.name << '\n';
+        }
+        return kExitPlayed;
+    }
+    if (!line.validateScenario.empty()) {
+        std::string names;
+        std::vector<ValidatorScenario> named;
+        for (const ValidatorScenario& scenario : list) {
+            if (scenario.id == line.validateScenario) {
+                named.push_back(scenario);
+            }
+            names += (names.empty() ? "" : ", ") + std::string(scenario.id);
+        }
+        list = std::move(named);
+        if (list.empty()) {
+            std::cerr << "Nerolt: error: --scenario: no scenario is named \""
+                      << line.validateScenario << "\"; the scenarios are " << names
+                      << " (Nerolt --validate --list-scenarios)\n";
+            return kExitBadInput;
+        }
+    }
+
+    ValidationRequest request;
+    request.host = thisExecutablePath();
+    if (request.host.empty()) {
+        request.host = hostPath;
+    }
+    request.scenarios = std::move(list);
+    const Scenario& given = line.scenario;
+    if (given.hookTimeoutSeconds > kScenarioSeconds - 60) {
+        request.scenarioSeconds = given.hookTimeoutSeconds + 60;
+    }
+    if (given.hookTimeoutSeconds != kDefaultHookTimeoutSeconds) {
+        request.hostOptions.insert(request.hostOptions.end(),
+                                   {"--hook-timeout", std::to_string(given.hookTimeoutSeconds)});
+    }
+    if (given.stepBudgetMilliseconds != kDefaultStepBudgetMilliseconds) {
+        request.hostOptions.insert(request.hostOptions.end(),
+                                   {"--step-budget", std::to_string(given.stepBudgetMilliseconds)});
     }
     surviveClosedOutput(); // the private folder is removed even when the report's reader quits
     std::error_code error;
     // The scenarios run in the private folder: the paths given must not depend on where.
-    const std::string plugin = fs::absolute(pluginPath, error).string();
-    host = fs::absolute(host, error).string();
+    request.plugin = fs::absolute(given.pluginPath, error).string();
+    request.host = fs::absolute(request.host, error).string();
+    // A stop (Ctrl-C, an end request, the console closed) ends the running scenario and lets the
+    // validator remove its folder before it ends.
+    stopOnRequest();
+    removeFoldersLeftBehind();
     fs::path folder;
     try {
         folder = makePrivateFolder();
@@ -276,15 +520,18 @@ int validatePlugin(const std::string& hostPath, const std::string& pluginPath) {
     }
     int status = kExitHostFailed;
     try {
-        status = validateIn(folder, host, plugin);
+        status = validateIn(folder, request);
     } catch (const std::exception& failure) {
         std::cerr << "Nerolt: error: --validate failed: " << failure.what() << '\n';
     }
     fs::remove_all(folder, error);
+    std::cout.flush();
     if (error) {
         std::cerr << "Nerolt: error: --validate could not remove its temporary folder " << folder
                   << ": " << error.message() << '\n';
+        finishStopping();
         return kExitHostFailed;
     }
+    finishStopping();
     return status;
 }

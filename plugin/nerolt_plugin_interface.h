@@ -129,8 +129,9 @@ public:
     // seconds), and the host must analyse each volume before the next one arrives. So
     // executePreStep and executePostStep may take at most 200 ms each: both together 400 ms,
     // which leaves the rest of the shortest TR in use (1 s) to the host's own work. The stand-in
-    // host measures every step hook against this budget (its option --step-budget), and ends a
-    // call into the plug-in that does not return within seconds (--hook-timeout).
+    // host measures every step hook against this budget (its option --step-budget). Any call
+    // that has not returned after 10 s is a hang: the stand-in host ends there
+    // (--hook-timeout), as the real host loses the session.
     //
     // HOW executePostRun TELLS A COMPLETED RUN FROM AN ABORTED ONE: compare tGetCurrentTimePoint()
     // with tGetExpectedNrOfTimePoints(). Equal: the run completed. Smaller: it was stopped before

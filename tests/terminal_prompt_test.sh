@@ -10,10 +10,10 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# answer TYPED: the host's messages when TYPED is typed at the prompt.
+# answer TYPED [PAUSE]: the host's messages when TYPED is typed at the prompt, PAUSE seconds late.
 answer() {
-  printf '%s\n' "$1" | script -qec "'$host' '$plugin' --roi-box 1,1,1 --roi-box 2,2,2 \
-    --target-folder '$work'" /dev/null 2>&1
+  { sleep "${2:-0}"; printf '%s\n' "$1"; } | script -qec "'$host' '$plugin' --roi-box 1,1,1 \
+    --roi-box 2,2,2 --target-folder '$work' --hook-timeout 1" /dev/null 2>&1
 }
 
 output="$(answer "typed.roi")"
@@ -23,6 +23,14 @@ if [[ "$output" != *"answered \"$work/typed.roi\""* || ! -f "$work/typed.roi" ]]
   failures=1
 fi
 rm -f "$work/typed.roi"
+
+output="$(answer "late.roi" 2)"
+if [[ "$output" != *"answered \"$work/late.roi\""* || "$output" == *"has not returned"* ]]; then
+  echo "FAILED: an answer that took the user longer than --hook-timeout was not waited for:"
+  echo "$output"
+  failures=1
+fi
+rm -f "$work/late.roi"
 
 output="$(answer "   ")"
 if [[ "$output" != *"Nerolt:   cancelled"* || -n "$(ls -A "$work")" ]]; then

@@ -5,13 +5,26 @@
 
 namespace {
 char context[128] = "";
+char lastContext[128] = "";
+bool codeHasRun = false;
 } // namespace
+
+const char kPluginMemoryBlamed[] =
+    ". The plug-in's memory use is the likely cause: a pointer it gave the host that leads "
+    "nowhere, or a write past the end of a block, a block freed twice or used after it was freed, "
+    "which damages the heap that the host uses later. Find the line: run this command under "
+    "valgrind, or with the plug-in built with -fsanitize=address (on Windows, build it for Linux "
+    "to do so)\n";
 
 void setCrashContext(const char* text) {
     if (text == nullptr) {
+        if (context[0] != '\0') {
+            std::memcpy(lastContext, context, sizeof lastContext);
+        }
         context[0] = '\0';
         return;
     }
+    codeHasRun = true;
     std::strncpy(context, text, sizeof context - 1);
     context[sizeof context - 1] = '\0';
 }
@@ -22,6 +35,14 @@ const char* describedContext() {
 
 bool inPluginCall() {
     return context[0] != '\0';
+}
+
+bool pluginCodeHasRun() {
+    return codeHasRun;
+}
+
+const char* lastPluginCall() {
+    return lastContext;
 }
 
 char* formatHexadecimal(unsigned long long value, char* text) {

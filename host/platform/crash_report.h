@@ -9,8 +9,11 @@
 //   * abort(), which std::terminate() calls and which ends a process when an exception finds no
 //     handler, prints "Nerolt: <context> ended the host: ..." and ends it with
 //     kExitHookEndedHost.
-// Outside any plug-in call either is the stand-in host's own failure (kExitHostFailed). A handler
-// that is already in place (a sanitizer's, a debugger's) is left alone.
+// Outside any plug-in call, once plug-in code has run, either names the last plug-in call and
+// blames the plug-in's memory use (a damaged heap fails in the host's next free, where the C run
+// time aborts with a message of its own), with kExitPluginCrashed. Only before any plug-in code
+// ran is it the stand-in host's own failure (kExitHostFailed). A handler that is already in place
+// (a sanitizer's, a debugger's) is left alone.
 void reportCrashes();
 
 // Names what the host is doing, such as "executePreRun of object 1"; null: not in a plug-in
@@ -22,6 +25,17 @@ const char* describedContext();
 
 // True while a plug-in call is being made (a context is set).
 bool inPluginCall();
+
+// True once any plug-in code has run (a context was ever set): from then on a failure outside a
+// call may be the plug-in's doing.
+bool pluginCodeHasRun();
+
+// The last plug-in call that ended, such as "executePostRun of object 1"; "" before any.
+const char* lastPluginCall();
+
+// What a report of a crash or abort outside any plug-in call says after naming it, once plug-in
+// code has run: the likely cause and how to find it.
+extern const char kPluginMemoryBlamed[];
 
 // Writes `value` as "0x" and hexadecimal digits into `text` (at least 19 bytes), without the C
 // library: crash handlers use it. Returns `text`.

@@ -61,32 +61,64 @@ void writeWhere(const void* instruction) {
         number));
 }
 
+const char* describeSignal(int signalNumber) {
+    return signalNumber == SIGSEGV  ? "segmentation fault"
+           : signalNumber == SIGBUS ? "bus error"
+           : signalNumber == SIGILL ? "illegal instruction"
+           : signalNumber == SIGFPE ? "arithmetic error"
+                                    : "fatal signal";
+}
+
+// "Nerolt: the host <what> after <last call> had returned, outside any plug-in call"
+void writeAfterLastCall(const char* what) {
+    writeError("Nerolt: the host ");
+    writeError(what);
+    writeError(" after ");
+    writeError(lastPluginCall()[0] != '\0' ? lastPluginCall() : "the plug-in's code");
+    writeError(" had returned, outside any plug-in call");
+}
+
 void reportCrashAndExit(int signalNumber, siginfo_t*, void* machineState) {
+    if (!inPluginCall() && pluginCodeHasRun()) {
+        writeAfterLastCall("crashed");
+        writeError(": ");
+        writeError(describeSignal(signalNumber));
+        writeWhere(faultingInstruction(machineState));
+        writeError(kPluginMemoryBlamed);
+        _exit(kExitPluginCrashed);
+    }
     writeError(inPluginCall() ? "Nerolt: the plug-in crashed the host during "
-                              : "Nerolt: the stand-in host crashed outside any plug-in call, "
+                              : "Nerolt: the stand-in host crashed before any plug-in code ran, "
                                 "its own failure, during ");
     writeError(describedContext());
     writeError(": ");
-    writeError(signalNumber == SIGSEGV  ? "segmentation fault"
-               : signalNumber == SIGBUS ? "bus error"
-               : signalNumber == SIGILL ? "illegal instruction"
-               : signalNumber == SIGFPE ? "arithmetic error"
-                                        : "fatal signal");
+    writeError(describeSignal(signalNumber));
     writeWhere(faultingInstruction(machineState));
     writeError("\n");
     _exit(inPluginCall() ? kExitPluginCrashed : kExitHostFailed);
 }
 
 void reportAbortAndExit(int) {
+    if (!inPluginCall() && pluginCodeHasRun()) {
+        // glibc's heap checks write their message ("double free or corruption (out)") to standard
+        // error and then abort: the message is the line before this one.
+        writeAfterLastCall("was ended by abort()");
+        writeError(": the C run time ends a process so when it finds its heap damaged (its "
+                   "message, above, says what it found)");
+        writeError(kPluginMemoryBlamed);
+        _exit(kExitPluginCrashed);
+    }
     if (!inPluginCall()) {
-        writeError("Nerolt: the stand-in host aborted outside any plug-in call: its own failure\n");
+        writeError("Nerolt: the stand-in host aborted before any plug-in code ran: its own "
+                   "failure\n");
         _exit(kExitHostFailed);
     }
     writeError("Nerolt: ");
     writeError(describedContext());
     writeError(" ended the host: it called abort() or std::terminate(), or an exception escaped "
-               "it (which ends the process the same way); no exception may leave a hook, and a "
-               "hook must not end the process\n");
+               "it (which ends the process the same way), or the C run time found the heap "
+               "damaged (then its message is above); no exception may leave a hook, and a hook "
+               "must not end the process\n");
     _exit(kExitHookEndedHost);
 }
 

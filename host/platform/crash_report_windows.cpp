@@ -27,6 +27,8 @@ namespace {
 // The codes under which C++ exceptions travel as Windows exceptions.
 constexpr DWORD kMicrosoftCppException = 0xE06D7363; // "msc"
 constexpr DWORD kGccCppException = 0x20474343;       // "GCC"
+// STATUS_HEAP_CORRUPTION, raised by the system's heap when it finds its blocks damaged.
+constexpr DWORD kHeapCorruption = 0xC0000374;
 
 const char* describe(DWORD code) {
     switch (code) {
@@ -42,6 +44,8 @@ const char* describe(DWORD code) {
         return "division by zero";
     case EXCEPTION_DATATYPE_MISALIGNMENT:
         return "misaligned data";
+    case kHeapCorruption:
+        return "the system's heap found itself damaged";
     default:
         return "unhandled exception";
     }
@@ -58,9 +62,25 @@ void writeError(const char* text) {
     ExitProcess(static_cast<UINT>(status)); // not reached
 }
 
+// "Nerolt: the host <what> after <last call> had returned, outside any plug-in call"
+void writeAfterLastCall(const char* what) {
+    writeError("Nerolt: the host ");
+    writeError(what);
+    writeError(" after ");
+    writeError(lastPluginCall()[0] != '\0' ? lastPluginCall() : "the plug-in's code");
+    writeError(" had returned, outside any plug-in call");
+}
+
 [[noreturn]] void reportHookEnded(const char* how) {
+    if (!inPluginCall() && pluginCodeHasRun()) {
+        writeAfterLastCall("was ended by abort()");
+        writeError(": the C run time ends a process so when it finds its heap damaged");
+        writeError(kPluginMemoryBlamed);
+        endProcess(kExitPluginCrashed);
+    }
     if (!inPluginCall()) {
-        writeError("Nerolt: the stand-in host aborted outside any plug-in call: its own failure\n");
+        writeError("Nerolt: the stand-in host aborted before any plug-in code ran: its own "
+                   "failure\n");
         endProcess(kExitHostFailed);
     }
     writeError("Nerolt: ");
@@ -107,8 +127,19 @@ LONG WINAPI reportAndExit(EXCEPTION_POINTERS* exception) {
         reportHookEnded("a C++ exception escaped it");
     }
     char number[24];
+    if (!inPluginCall() && pluginCodeHasRun()) {
+        writeAfterLastCall("crashed");
+        writeError(": ");
+        writeError(describe(record.ExceptionCode));
+        writeError(" (");
+        writeError(formatHexadecimal(record.ExceptionCode, number));
+        writeError(")");
+        writeWhere(record.ExceptionAddress);
+        writeError(kPluginMemoryBlamed);
+        endProcess(kExitPluginCrashed);
+    }
     writeError(inPluginCall() ? "Nerolt: the plug-in crashed the host during "
-                              : "Nerolt: the stand-in host crashed outside any plug-in call, "
+                              : "Nerolt: the stand-in host crashed before any plug-in code ran, "
                                 "its own failure, during ");
     writeError(describedContext());
     writeError(": ");

@@ -31,6 +31,11 @@ public:
 
     ProcessResult finish();
 
+    // The process's id, and ending it at once, as the task manager does: it runs no code of its
+    // own on the way out.
+    unsigned long id() const;
+    void endNow();
+
 private:
     struct Running;
     std::unique_ptr<Running> running_;

@@ -82,6 +82,16 @@ StartedProcess::~StartedProcess() {
     }
 }
 
+unsigned long StartedProcess::id() const {
+    return running_ != nullptr ? running_->process.dwProcessId : 0;
+}
+
+void StartedProcess::endNow() {
+    if (running_ != nullptr && running_->started) {
+        TerminateProcess(running_->process.hProcess, 1);
+    }
+}
+
 ProcessResult StartedProcess::finish() {
     ProcessResult result;
     if (running_ == nullptr) {
