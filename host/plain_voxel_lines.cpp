@@ -24,8 +24,7 @@ struct ReadNumber {
 };
 
 // The number at `p`, any that a voxel line may hold: an optional "-", then "0" alone or digits
-// that do not start with 0; not "-0"; within 32 bits. A run of digits must end within the text;
-// then at most the 12 bytes from `p` on are read.
+// that do not start with 0; not "-0"; within 32 bits. At most the 12 bytes from `p` on are read.
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
@@ -124,11 +123,11 @@ inline std::size_t readBatch(const char*& line, HostVoxel* out, std::size_t room
 
 std::size_t readPlainVoxelLines(std::string_view text, std::size_t& position,
                                 std::vector<HostVoxel>& voxels, std::size_t count) {
-    // Lines are read only while the longest voxel line still fits before the end of the text,
-    // and only in a text whose last byte is not a digit: so no run of digits, and no line that
-    // is taken, runs past the end. The last lines are left to the careful way.
+    // A line is read only when the longest voxel line and one byte more fit before the end of
+    // the text: no number is read past its eleventh character, so nothing that reading a line
+    // looks at lies beyond the text. The last lines are left to the careful way.
     constexpr std::size_t longestVoxelLine = 3 * (11 + 1) + 2;
-    if (text.size() <= longestVoxelLine || digitValue(text.back()) <= 9) {
+    if (text.size() <= longestVoxelLine) {
         return 0;
     }
     const char* const base = text.data();
