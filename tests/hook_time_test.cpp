@@ -2,6 +2,7 @@
 // call that never returns, a step hook over its budget, and memory the plug-in spoiled for the
 // host, each fired by a fixture plug-in (fixtures/mistaken_plugin.cpp) on both legs.
 #include "support/nerolt_host.h"
+#include "support/report_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,6 @@
 #include <vector>
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 struct TimeCase {
     const char* what;

@@ -4,6 +4,7 @@
 // scenarios each in a process of its own.
 #include "support/nerolt_host.h"
 #include "support/process_runner.h"
+#include "support/report_checks.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Under the sanitizers their own reports replace the host's crash report, by design.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // The file name of a library, as a crash report names its module.
 std::string fileNameOf(const std::string& path) {

@@ -4,6 +4,7 @@
 // (or, when it is killed, the next validation removes what it left).
 #include "support/nerolt_host.h"
 #include "support/process_runner.h"
+#include "support/report_checks.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +27,6 @@
 #endif
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 std::vector<std::string> linesStartingWith(const std::vector<std::string>& log,
                                            const std::string& start) {
