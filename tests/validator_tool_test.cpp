@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -178,8 +179,12 @@ TEST_F(ValidatorTool, TheCommandOfAFailureRerunsItAsPrinted) {
 // Whether any running process has `part` in its command line.
 bool anyProcessNamed(const std::string& part) {
     for (const auto& entry : fs::directory_iterator("/proc")) {
+        // Read through the stream, not its buffer: a process that ends meanwhile makes the read
+        // fail (ESRCH), which the stream turns into an empty text and its buffer into an exception.
         std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::ostringstream read;
+        read << in.rdbuf();
+        std::string line = read.str();
         std::replace(line.begin(), line.end(), '\0', ' ');
         if (contains(line, part)) {
             return true;
