@@ -50,13 +50,15 @@ big_boxes=(--roi-box "0:99,0:49,0:49" --roi-box "100:199,0:49,0:49"
   --roi-box "200:299,0:49,0:49" --roi-box "300:399,0:49,0:49")
 tiny_boxes=(--roi-box "0,0,0" --roi-box "1,0,0" --roi-box "2,0,0" --roi-box "3,0,0")
 
-# Runs the host under callgrind; $1 names the run, the rest are the host's arguments.
+# Runs the host under callgrind; $1 names the run, the rest are the host's arguments. Under
+# callgrind a call runs some fifty times slower, and slower still on a busy machine: the host's
+# watchdog and step budget, which time calls by the clock, are set out of the way.
 counted_run() {
   local name="$1"
   shift
   valgrind --tool=callgrind --callgrind-out-file="$scratch/$name.out" \
     "$host" "$plugin" --time-points 1 --target-folder "$scratch" --save-as "$name-merged.roi" \
-    "$@" >/dev/null 2>"$scratch/$name.log" ||
+    --hook-timeout 0 --step-budget 600000 "$@" >/dev/null 2>"$scratch/$name.log" ||
     cannot "the run $name failed: $(tail -n 5 "$scratch/$name.log")"
 }
 

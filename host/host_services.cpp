@@ -13,6 +13,7 @@
 #include "host_ending.h"
 #include "host_export.h"
 #include "host_session.h"
+#include "hot_path.h"
 #include "log_printer.h"
 #include "nerolt_host_services.h"
 #include "platform/crash_report.h"
@@ -45,14 +46,19 @@ enum ServiceNumber : std::size_t {
 };
 static_assert(kServiceCount == kNumberOfHostServices, "the session records every service");
 
+// A service called off the host's thread, or while the library loads or unloads: whether it is
+// answered all the same (contract_rules.h).
+NEROLT_RARE_PATH bool admittedOutOfTurn(HostSession& session, std::size_t service) {
+    return admitCallOutOfTurn(session, nameOfService(service));
+}
+
 // Every service starts by recording its call, and answers from the session. A plug-in calls some
 // services once per voxel, so the record is a count and a mark by number, with no search, and
 // the thread check is one comparison. Null when the call came from a thread the plug-in started
 // or while its library loads or unloads: the service then does nothing (contract_rules.h).
-HostSession* served(ServiceNumber service) {
+NEROLT_HOT_INLINE HostSession* served(ServiceNumber service) {
     HostSession& session = hostSession();
-    if (currentThreadToken() != session.serviceThread &&
-        !admitCallOutOfTurn(session, nameOfService(service))) {
+    if (currentThreadToken() != session.serviceThread && !admittedOutOfTurn(session, service)) {
         return nullptr;
     }
     session.recordCall(service);
@@ -81,9 +87,10 @@ int scripted(const std::vector<int>& answers, std::size_t& calls, int truth) {
     return answers[std::min(calls++, answers.size() - 1)];
 }
 
-const RoiInService* roiAt(const HostSession& session, int index) {
+NEROLT_HOT_INLINE const RoiInService* roiAt(const HostSession& session, int index) {
     const auto& rois = session.roisInService;
-    if (index < 0 || static_cast<std::size_t>(index) >= rois.size()) {
+    // One comparison: a negative index turns into one far beyond any size.
+    if (static_cast<std::size_t>(index) >= rois.size()) {
         return nullptr;
     }
     return &rois[static_cast<std::size_t>(index)];
@@ -227,46 +234,91 @@ NEROLT_SERVICE int tGetNrOfROIs() {
     return answer;
 }
 
-NEROLT_SERVICE int tGetNrOfVoxelsOfROI(int roi) {
-    HostSession* session = served(serviceNumber_tGetNrOfVoxelsOfROI);
-    if (session == nullptr) {
-        return 0;
-    }
-    const RoiInService* found = roiAt(*session, roi);
+namespace {
+
+// tGetNrOfVoxelsOfROI for an index outside the host's ROIs, or with scripted answers.
+NEROLT_RARE_PATH int nrOfVoxelsOffTheCommonPath(HostSession& session, const RoiInService* found,
+                                                int roi) {
     if (found == nullptr) {
-        noteRoiIndexOutOfRange(*session, "tGetNrOfVoxelsOfROI", roi);
+        noteRoiIndexOutOfRange(session, "tGetNrOfVoxelsOfROI", roi);
     }
     const int truth = found != nullptr ? static_cast<int>(found->count) : 0;
-    const int answer =
-        scripted(session->scenario.nrOfVoxelsAnswers, session->nrOfVoxelsCalls, truth);
+    const int answer = scripted(session.scenario.nrOfVoxelsAnswers, session.nrOfVoxelsCalls, truth);
     if (answer != truth) {
-        session->largestNrOfVoxelsAnswer = std::max(session->largestNrOfVoxelsAnswer, answer);
+        session.largestNrOfVoxelsAnswer = std::max(session.largestNrOfVoxelsAnswer, answer);
     }
     return answer;
 }
 
-NEROLT_SERVICE void tGetCoordsOfVoxelOfROI(int roi, int voxel, int* x, int* y, int* z) {
-    HostSession* session = served(serviceNumber_tGetCoordsOfVoxelOfROI);
-    if (session == nullptr) {
-        return;
+// tGetCoordsOfVoxelOfROI for a voxel the host does not hold: either the plug-in's mistake, or a
+// voxel that a hostile count claimed. The host writes nothing.
+NEROLT_RARE_PATH void voxelNotHeld(HostSession& session, const RoiInService* found, int roi,
+                                   int voxel) {
+    const bool mistake =
+        found == nullptr
+            ? noteRoiIndexOutOfRange(session, "tGetCoordsOfVoxelOfROI", roi)
+            : noteVoxelIndexOutOfRange(session, roi, voxel, static_cast<int>(found->count));
+    if (!mistake) {
+        ++session.missingVoxelRequests;
     }
-    const RoiInService* found = roiAt(*session, roi);
-    if (found == nullptr || voxel < 0 || static_cast<std::size_t>(voxel) >= found->count) {
-        // Either the plug-in's mistake, or a voxel that a hostile count claimed and the host does
-        // not hold. The host writes nothing.
-        const bool mistake =
-            found == nullptr
-                ? noteRoiIndexOutOfRange(*session, "tGetCoordsOfVoxelOfROI", roi)
-                : noteVoxelIndexOutOfRange(*session, roi, voxel, static_cast<int>(found->count));
-        if (!mistake) {
-            ++session->missingVoxelRequests;
-        }
+}
+
+// What tGetNrOfVoxelsOfROI and tGetCoordsOfVoxelOfROI answer once their call is recorded.
+NEROLT_HOT_INLINE int answerNrOfVoxels(HostSession& session, int roi) {
+    const RoiInService* found = roiAt(session, roi);
+    if (found == nullptr || !session.scenario.nrOfVoxelsAnswers.empty()) {
+        return nrOfVoxelsOffTheCommonPath(session, found, roi);
+    }
+    return static_cast<int>(found->count);
+}
+
+NEROLT_HOT_INLINE void answerCoords(HostSession& session, int roi, int voxel, int* x, int* y,
+                                    int* z) {
+    const RoiInService* found = roiAt(session, roi);
+    if (found == nullptr || static_cast<std::size_t>(voxel) >= found->count) { // voxel < 0 too
+        voxelNotHeld(session, found, roi, voxel);
         return;
     }
     const HostVoxel& coordinates = found->voxels[voxel];
     *x = coordinates.x;
     *y = coordinates.y;
     *z = coordinates.z;
+}
+
+// The two services a merge calls once per voxel check the calling thread themselves, and hand a
+// call off the host's thread to a function of its own: then the common path keeps its arguments
+// where they came and saves no register to call anything.
+NEROLT_RARE_PATH int nrOfVoxelsOutOfTurn(int roi) {
+    HostSession* session = served(serviceNumber_tGetNrOfVoxelsOfROI);
+    return session != nullptr ? answerNrOfVoxels(*session, roi) : 0;
+}
+
+NEROLT_RARE_PATH void coordsOutOfTurn(int roi, int voxel, int* x, int* y, int* z) {
+    HostSession* session = served(serviceNumber_tGetCoordsOfVoxelOfROI);
+    if (session != nullptr) {
+        answerCoords(*session, roi, voxel, x, y, z);
+    }
+}
+
+} // namespace
+
+NEROLT_SERVICE int tGetNrOfVoxelsOfROI(int roi) {
+    HostSession& session = hostSession();
+    if (currentThreadToken() != session.serviceThread) {
+        return nrOfVoxelsOutOfTurn(roi);
+    }
+    session.recordCall(serviceNumber_tGetNrOfVoxelsOfROI);
+    return answerNrOfVoxels(session, roi);
+}
+
+NEROLT_SERVICE void tGetCoordsOfVoxelOfROI(int roi, int voxel, int* x, int* y, int* z) {
+    HostSession& session = hostSession();
+    if (currentThreadToken() != session.serviceThread) {
+        coordsOutOfTurn(roi, voxel, x, y, z);
+        return;
+    }
+    session.recordCall(serviceNumber_tGetCoordsOfVoxelOfROI);
+    answerCoords(session, roi, voxel, x, y, z);
 }
 
 // The 32 services of the real host that this one does not offer.

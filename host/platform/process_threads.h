@@ -9,8 +9,19 @@
 #include <vector>
 
 // The calling thread, as a token that is cheap to take (no system call): two calls on the same
-// thread give the same token, calls on different threads different ones. Never 0.
+// thread give the same token, calls on different threads different ones. Never 0. Every service
+// takes it, and a merge calls two services per voxel, so where it can be it is no call at all.
+#if defined(_WIN32)
+// The thread's id, read from its own block. (Not a thread_local here: with MinGW-w64 the first
+// use on each thread allocates, and a plug-in's thread must not change the heap the host counts.)
 std::uintptr_t currentThreadToken();
+#else
+// The address of a variable that each thread has its own copy of: a read of the thread pointer.
+inline std::uintptr_t currentThreadToken() {
+    static thread_local char ofThisThread = 0;
+    return reinterpret_cast<std::uintptr_t>(&ofThisThread);
+}
+#endif
 
 // The system's ids of every thread of this process at the moment of the call.
 std::vector<unsigned long long> threadsOfProcess();

@@ -1,15 +1,10 @@
-// process_threads_posix.cpp - threads on Linux: pthread_self and /proc/self/task.
+// process_threads_posix.cpp - threads on Linux: /proc/self/task.
 #include "process_threads.h"
 
 #include <dirent.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <cstdlib>
-
-std::uintptr_t currentThreadToken() {
-    return static_cast<std::uintptr_t>(pthread_self());
-}
 
 std::vector<unsigned long long> threadsOfProcess() {
     std::vector<unsigned long long> threads;
