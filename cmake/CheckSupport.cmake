@@ -105,6 +105,9 @@ function(check_sbom sbom binary version)
                 list(APPEND expected libgcc)
             elseif(library MATCHES "^lib(c|m|dl|pthread|rt)\\.so")
                 list(APPEND expected glibc)
+            elseif(library MATCHES "^lib(asan|ubsan)\\.so")
+                string(REGEX REPLACE "\\.so.*" "" library "${library}")
+                list(APPEND expected "${library}") # a build with the sanitizers
             else()
                 message(FATAL_ERROR "${binary} needs ${library}, which its bill of materials "
                                     "does not name")

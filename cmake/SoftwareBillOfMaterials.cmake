@@ -4,7 +4,8 @@
 # toolchain reports and their licences, and nothing else:
 #  - MinGW-w64 (the Windows builds, linked statically): libstdc++, libgcc and the MinGW-w64 C run
 #    time. The DLL imports only Windows' own KERNEL32.dll and msvcrt.dll besides.
-#  - Linux (linked dynamically): libstdc++, libgcc (libgcc_s) and the GNU C library.
+#  - Linux (linked dynamically): libstdc++, libgcc (libgcc_s) and the GNU C library; in a build
+#    with the sanitizers (PELMORA_SANITIZE, for tests only) also libasan and libubsan.
 # It carries no date and no serial number, so the same source gives the same bytes.
 # scripts/check-sbom.sh validates it against the CycloneDX schema; the release package's test
 # checks its components against what the library really needs.
@@ -88,6 +89,15 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
             "The GNU C library; dynamically linked")
         string(APPEND PELMORA_SBOM_COMPONENTS ",\n${crt}")
         string(APPEND PELMORA_SBOM_REFS ", \"glibc\"")
+        if(PELMORA_SANITIZE)
+            # A build for the sanitizers (for tests, never a release) links their run times too.
+            pelmora_sbom_component(asan libasan libasan "${pelmora_gcc_version}" "NCSA OR MIT"
+                "AddressSanitizer's run time, from GCC's libsanitizer; dynamically linked")
+            pelmora_sbom_component(ubsan libubsan libubsan "${pelmora_gcc_version}" "NCSA OR MIT"
+                "UndefinedBehaviorSanitizer's run time, from GCC's libsanitizer; dynamically linked")
+            string(APPEND PELMORA_SBOM_COMPONENTS ",\n${asan},\n${ubsan}")
+            string(APPEND PELMORA_SBOM_REFS ", \"libasan\", \"libubsan\"")
+        endif()
     endif()
 endif()
 
