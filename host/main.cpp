@@ -207,7 +207,6 @@ int main(int argc, char** argv) {
     // buffer for standard output that the C run time would otherwise allocate at the first log
     // line, and the room for the threads the plug-in may start.
     session.pluginThreads.reserve(256);
-    threadsNow(); // the first look at the process's threads keeps its list for good
     static char standardOutputBuffer[BUFSIZ];
     std::setvbuf(stdout, standardOutputBuffer, _IOFBF, sizeof standardOutputBuffer);
     reportCrashes();
@@ -216,6 +215,10 @@ int main(int argc, char** argv) {
                      "its calls into the plug-in; run it again, or give --hook-timeout 0\n";
         return kExitHostFailed;
     }
+    // The first look at the process's threads keeps its list for good: taken once the watchdog's
+    // thread exists, so that only threads the plug-in starts are ever new. (On Windows that
+    // thread may tell of its start later, during a plug-in call; it is in the list by then.)
+    threadsNow();
     // The watchdog's thread ends with the session, before the process does.
     const struct WatchdogStopper {
         ~WatchdogStopper() { stopCallWatchdog(); }
