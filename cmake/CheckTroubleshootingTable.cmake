@@ -32,7 +32,7 @@ foreach(source IN LISTS sources)
     file(READ "${source}" code)
     # Statements that hand a text to a sink, up to the end of the statement.
     string(REGEX MATCHALL
-           "(std::cerr << \"Nerolt: error: |writeError\\(\"Nerolt: |endHostNow\\(|contractViolations\\.push_back\\(|noteOnce\\(session, |noteIndexMistake\\(|warn\\(session, |hostFailedIn\\()[^;]*;"
+           "(std::cerr << \"Nerolt: error: |writeToStandardError\\(\"Nerolt: |endHostNow\\(|contractViolations\\.push_back\\(|noteOnce\\(session, |noteIndexMistake\\(|warn\\(session, |hostFailedIn\\()[^;]*;"
            statements "${code}")
     foreach(statement IN LISTS statements)
         string(REGEX MATCHALL "\"([^\"\\\\]|\\\\.)*\"" literals "${statement}")

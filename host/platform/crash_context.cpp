@@ -45,6 +45,14 @@ const char* lastPluginCall() {
     return lastContext;
 }
 
+void writeAfterLastCall(const char* what) {
+    writeToStandardError("Nerolt: the host ");
+    writeToStandardError(what);
+    writeToStandardError(" after ");
+    writeToStandardError(lastContext[0] != '\0' ? lastContext : "the plug-in's code");
+    writeToStandardError(" had returned, outside any plug-in call");
+}
+
 char* formatHexadecimal(unsigned long long value, char* text) {
     char digits[16];
     int count = 0;

@@ -37,6 +37,18 @@ const char* lastPluginCall();
 // code has run: the likely cause and how to find it.
 extern const char kPluginMemoryBlamed[];
 
+// Writes `text` to standard error with the system's own call: no C library lock is taken, so it
+// works in a crash handler and while another thread is stuck holding one (the watchdog).
+void writeToStandardError(const char* text);
+
+// Ends the process with `status` at once, from any thread: no exit handlers, no library
+// unloading (either could wait for a stuck thread, or run the plug-in's code again).
+[[noreturn]] void endProcessAtOnce(int status);
+
+// Writes "Nerolt: the host <what> after <the last plug-in call> had returned, outside any
+// plug-in call", with nothing after it: the start of a report of a failure after a call.
+void writeAfterLastCall(const char* what);
+
 // Writes `value` as "0x" and hexadecimal digits into `text` (at least 19 bytes), without the C
 // library: crash handlers use it. Returns `text`.
 char* formatHexadecimal(unsigned long long value, char* text);

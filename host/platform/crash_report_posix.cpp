@@ -14,14 +14,18 @@
 #include <ucontext.h>
 #include <unistd.h>
 
-namespace {
-
-char alternateStack[64 * 1024];
-
-void writeError(const char* text) {
+void writeToStandardError(const char* text) {
     const ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
     (void)ignored;
 }
+
+void endProcessAtOnce(int status) {
+    _exit(status);
+}
+
+namespace {
+
+char alternateStack[64 * 1024];
 
 // The address of the instruction that faulted, from the machine state the kernel saved.
 const void* faultingInstruction(const void* machineState) {
@@ -46,16 +50,17 @@ void writeWhere(const void* instruction) {
     char number[24];
     Dl_info module{};
     if (dladdr(instruction, &module) == 0 || module.dli_fname == nullptr) {
-        writeError(" at ");
-        writeError(formatHexadecimal(reinterpret_cast<unsigned long long>(instruction), number));
-        writeError(", in no loaded module (a call through a damaged or freed object?)");
+        writeToStandardError(" at ");
+        writeToStandardError(
+            formatHexadecimal(reinterpret_cast<unsigned long long>(instruction), number));
+        writeToStandardError(", in no loaded module (a call through a damaged or freed object?)");
         return;
     }
     const char* slash = std::strrchr(module.dli_fname, '/');
-    writeError(" at ");
-    writeError(slash != nullptr ? slash + 1 : module.dli_fname);
-    writeError("+");
-    writeError(formatHexadecimal(
+    writeToStandardError(" at ");
+    writeToStandardError(slash != nullptr ? slash + 1 : module.dli_fname);
+    writeToStandardError("+");
+    writeToStandardError(formatHexadecimal(
         static_cast<unsigned long long>(static_cast<const char*>(instruction) -
                                         static_cast<const char*>(module.dli_fbase)),
         number));
@@ -69,33 +74,22 @@ const char* describeSignal(int signalNumber) {
                                     : "fatal signal";
 }
 
-// "Nerolt: the host <what> after <last call> had returned, outside any plug-in call"
-void writeAfterLastCall(const char* what) {
-    writeError("Nerolt: the host ");
-    writeError(what);
-    writeError(" after ");
-    writeError(lastPluginCall()[0] != '\0' ? lastPluginCall() : "the plug-in's code");
-    writeError(" had returned, outside any plug-in call");
-}
-
 void reportCrashAndExit(int signalNumber, siginfo_t*, void* machineState) {
-    if (!inPluginCall() && pluginCodeHasRun()) {
+    const bool afterACall = !inPluginCall() && pluginCodeHasRun();
+    if (afterACall) {
         writeAfterLastCall("crashed");
-        writeError(": ");
-        writeError(describeSignal(signalNumber));
-        writeWhere(faultingInstruction(machineState));
-        writeError(kPluginMemoryBlamed);
-        _exit(kExitPluginCrashed);
+    } else {
+        writeToStandardError(inPluginCall()
+                                 ? "Nerolt: the plug-in crashed the host during "
+                                 : "Nerolt: the stand-in host crashed before any plug-in code ran, "
+                                   "its own failure, during ");
+        writeToStandardError(describedContext());
     }
-    writeError(inPluginCall() ? "Nerolt: the plug-in crashed the host during "
-                              : "Nerolt: the stand-in host crashed before any plug-in code ran, "
-                                "its own failure, during ");
-    writeError(describedContext());
-    writeError(": ");
-    writeError(describeSignal(signalNumber));
+    writeToStandardError(": ");
+    writeToStandardError(describeSignal(signalNumber));
     writeWhere(faultingInstruction(machineState));
-    writeError("\n");
-    _exit(inPluginCall() ? kExitPluginCrashed : kExitHostFailed);
+    writeToStandardError(afterACall ? kPluginMemoryBlamed : "\n");
+    endProcessAtOnce(inPluginCall() || afterACall ? kExitPluginCrashed : kExitHostFailed);
 }
 
 void reportAbortAndExit(int) {
@@ -103,23 +97,26 @@ void reportAbortAndExit(int) {
         // glibc's heap checks write their message ("double free or corruption (out)") to standard
         // error and then abort: the message is the line before this one.
         writeAfterLastCall("was ended by abort()");
-        writeError(": the C run time ends a process so when it finds its heap damaged (its "
-                   "message, above, says what it found)");
-        writeError(kPluginMemoryBlamed);
-        _exit(kExitPluginCrashed);
+        writeToStandardError(
+            ": the C run time ends a process so when it finds its heap damaged (its "
+            "message, above, says what it found)");
+        writeToStandardError(kPluginMemoryBlamed);
+        endProcessAtOnce(kExitPluginCrashed);
     }
     if (!inPluginCall()) {
-        writeError("Nerolt: the stand-in host aborted before any plug-in code ran: its own "
-                   "failure\n");
-        _exit(kExitHostFailed);
+        writeToStandardError(
+            "Nerolt: the stand-in host aborted before any plug-in code ran: its own "
+            "failure\n");
+        endProcessAtOnce(kExitHostFailed);
     }
-    writeError("Nerolt: ");
-    writeError(describedContext());
-    writeError(" ended the host: it called abort() or std::terminate(), or an exception escaped "
-               "it (which ends the process the same way), or the C run time found the heap "
-               "damaged (then its message is above); no exception may leave a hook, and a hook "
-               "must not end the process\n");
-    _exit(kExitHookEndedHost);
+    writeToStandardError("Nerolt: ");
+    writeToStandardError(describedContext());
+    writeToStandardError(
+        " ended the host: it called abort() or std::terminate(), or an exception escaped "
+        "it (which ends the process the same way), or the C run time found the heap "
+        "damaged (then its message is above); no exception may leave a hook, and a hook "
+        "must not end the process\n");
+    endProcessAtOnce(kExitHookEndedHost);
 }
 
 // Installs `handler` for `signalNumber` unless someone else's handler is in place.

@@ -22,6 +22,19 @@
 #include <csignal>
 #include <cstring>
 
+void writeToStandardError(const char* text) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(std::strlen(text)), &written,
+              nullptr);
+}
+
+void endProcessAtOnce(int status) {
+    // Not ExitProcess: it takes the loader's lock, which a stuck thread may hold, and would run
+    // the plug-in's detach code.
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+    ExitProcess(static_cast<UINT>(status)); // not reached
+}
+
 namespace {
 
 // The codes under which C++ exceptions travel as Windows exceptions.
@@ -51,44 +64,25 @@ const char* describe(DWORD code) {
     }
 }
 
-void writeError(const char* text) {
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(std::strlen(text)), &written,
-              nullptr);
-}
-
-[[noreturn]] void endProcess(int status) {
-    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
-    ExitProcess(static_cast<UINT>(status)); // not reached
-}
-
-// "Nerolt: the host <what> after <last call> had returned, outside any plug-in call"
-void writeAfterLastCall(const char* what) {
-    writeError("Nerolt: the host ");
-    writeError(what);
-    writeError(" after ");
-    writeError(lastPluginCall()[0] != '\0' ? lastPluginCall() : "the plug-in's code");
-    writeError(" had returned, outside any plug-in call");
-}
-
 [[noreturn]] void reportHookEnded(const char* how) {
     if (!inPluginCall() && pluginCodeHasRun()) {
         writeAfterLastCall("was ended by abort()");
-        writeError(": the C run time ends a process so when it finds its heap damaged");
-        writeError(kPluginMemoryBlamed);
-        endProcess(kExitPluginCrashed);
+        writeToStandardError(": the C run time ends a process so when it finds its heap damaged");
+        writeToStandardError(kPluginMemoryBlamed);
+        endProcessAtOnce(kExitPluginCrashed);
     }
     if (!inPluginCall()) {
-        writeError("Nerolt: the stand-in host aborted before any plug-in code ran: its own "
-                   "failure\n");
-        endProcess(kExitHostFailed);
+        writeToStandardError(
+            "Nerolt: the stand-in host aborted before any plug-in code ran: its own "
+            "failure\n");
+        endProcessAtOnce(kExitHostFailed);
     }
-    writeError("Nerolt: ");
-    writeError(describedContext());
-    writeError(" ended the host: ");
-    writeError(how);
-    writeError("; no exception may leave a hook, and a hook must not end the process\n");
-    endProcess(kExitHookEndedHost);
+    writeToStandardError("Nerolt: ");
+    writeToStandardError(describedContext());
+    writeToStandardError(" ended the host: ");
+    writeToStandardError(how);
+    writeToStandardError("; no exception may leave a hook, and a hook must not end the process\n");
+    endProcessAtOnce(kExitHookEndedHost);
 }
 
 // " at PelmoraPlugin.dll+0x1a2b", or " at 0x10, in no loaded module".
@@ -100,9 +94,9 @@ void writeWhere(const void* address) {
                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                            static_cast<LPCSTR>(address), &module) == 0 ||
         GetModuleFileNameA(module, path, sizeof path) == 0) {
-        writeError(" at ");
-        writeError(formatHexadecimal(reinterpret_cast<UINT_PTR>(address), number));
-        writeError(", in no loaded module (a call through a damaged or freed object?)");
+        writeToStandardError(" at ");
+        writeToStandardError(formatHexadecimal(reinterpret_cast<UINT_PTR>(address), number));
+        writeToStandardError(", in no loaded module (a call through a damaged or freed object?)");
         return;
     }
     const char* name = path;
@@ -111,10 +105,10 @@ void writeWhere(const void* address) {
             name = at + 1;
         }
     }
-    writeError(" at ");
-    writeError(name);
-    writeError("+");
-    writeError(
+    writeToStandardError(" at ");
+    writeToStandardError(name);
+    writeToStandardError("+");
+    writeToStandardError(
         formatHexadecimal(static_cast<unsigned long long>(static_cast<const char*>(address) -
                                                           reinterpret_cast<const char*>(module)),
                           number));
@@ -126,30 +120,25 @@ LONG WINAPI reportAndExit(EXCEPTION_POINTERS* exception) {
         record.ExceptionCode == kGccCppException) {
         reportHookEnded("a C++ exception escaped it");
     }
-    char number[24];
-    if (!inPluginCall() && pluginCodeHasRun()) {
+    const bool afterACall = !inPluginCall() && pluginCodeHasRun();
+    if (afterACall) {
         writeAfterLastCall("crashed");
-        writeError(": ");
-        writeError(describe(record.ExceptionCode));
-        writeError(" (");
-        writeError(formatHexadecimal(record.ExceptionCode, number));
-        writeError(")");
-        writeWhere(record.ExceptionAddress);
-        writeError(kPluginMemoryBlamed);
-        endProcess(kExitPluginCrashed);
+    } else {
+        writeToStandardError(inPluginCall()
+                                 ? "Nerolt: the plug-in crashed the host during "
+                                 : "Nerolt: the stand-in host crashed before any plug-in code ran, "
+                                   "its own failure, during ");
+        writeToStandardError(describedContext());
     }
-    writeError(inPluginCall() ? "Nerolt: the plug-in crashed the host during "
-                              : "Nerolt: the stand-in host crashed before any plug-in code ran, "
-                                "its own failure, during ");
-    writeError(describedContext());
-    writeError(": ");
-    writeError(describe(record.ExceptionCode));
-    writeError(" (");
-    writeError(formatHexadecimal(record.ExceptionCode, number));
-    writeError(")");
+    char number[24];
+    writeToStandardError(": ");
+    writeToStandardError(describe(record.ExceptionCode));
+    writeToStandardError(" (");
+    writeToStandardError(formatHexadecimal(record.ExceptionCode, number));
+    writeToStandardError(")");
     writeWhere(record.ExceptionAddress);
-    writeError("\n");
-    endProcess(inPluginCall() ? kExitPluginCrashed : kExitHostFailed);
+    writeToStandardError(afterACall ? kPluginMemoryBlamed : "\n");
+    endProcessAtOnce(inPluginCall() || afterACall ? kExitPluginCrashed : kExitHostFailed);
 }
 
 void reportAbort(int) {

@@ -57,12 +57,3 @@ void stopWatchdogThread() {
     pthread_join(thread, nullptr);
     started = false;
 }
-
-void writeToStandardError(const char* text) {
-    const ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
-    (void)ignored;
-}
-
-void endProcessAtOnce(int status) {
-    _exit(status);
-}

@@ -39,16 +39,3 @@ void stopWatchdogThread() {
     CloseHandle(thread);
     thread = nullptr;
 }
-
-void writeToStandardError(const char* text) {
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(std::strlen(text)), &written,
-              nullptr);
-}
-
-void endProcessAtOnce(int status) {
-    // Not ExitProcess: it takes the loader's lock, which the hung thread may hold, and would run
-    // the plug-in's detach code.
-    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
-    ExitProcess(static_cast<UINT>(status)); // not reached
-}
